@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build (and, with "test", the tests) need, when
+# any of them is missing. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+KNR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev libpugixml-dev
+                    libgtest-dev libgmock-dev libbenchmark-dev)
+# Forensic tests need the file-system tools; the terminal test needs tmux; the report
+# test renders the log in a headless browser.
+KNR_TEST_PACKAGES=(util-linux e2fsprogs xfsprogs ntfs-3g btrfs-progs tmux)
+
+knr_install_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || { echo "Please install as root: ${missing[*]}" >&2; return 1; }
+        sudo=sudo
+    fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# knr_build BUILD_DIR [cmake options...]: configures once, then builds.
+knr_build() {
+    local dir=$1
+    shift
+    local root
+    root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+    else
+        cmake "$dir" "$@" >/dev/null
+    fi
+    cmake --build "$dir" -j "$(nproc)"
+}
