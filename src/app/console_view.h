@@ -1,0 +1,36 @@
+// The process-wide terminal view: the announcement of a job's file total, a text progress
+// bar redrawn in place, one coloured full-width result line per file, and the closing line.
+// Without a terminal only the announcements are printed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace knr {
+
+class ConsoleView {
+public:
+    // The first call creates the instance with the title; later calls ignore it.
+    static ConsoleView& Instance(std::string_view title = {});
+    // Prints the closing line, restores the title and destroys the instance.
+    static void Destroy();
+
+    void AnnounceTotal(int32_t total);
+    void ShowProgress(int32_t percent);
+    void PrintResultLine(std::string_view text, bool success);
+
+    // The bar text for a width and percent (empty when nothing is drawn); exposed for tests.
+    static std::string BuildBar(int32_t width, int32_t percent);
+
+    ~ConsoleView();
+    ConsoleView(const ConsoleView&) = delete;
+    ConsoleView& operator=(const ConsoleView&) = delete;
+
+private:
+    explicit ConsoleView(std::string_view title);
+    struct State;
+    State* state_;
+};
+
+}  // namespace knr

@@ -1,0 +1,75 @@
+// Where the program and its engine modules live, and the load-call-unload sequence that
+// every engine call follows: find the module file, load it, look up one export, call it,
+// unload it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace knr {
+
+// The folder registered for a module under "Software\Tolvane\Paths\DLLs" (machine-wide);
+// empty when none.
+std::string RegisteredModuleFolder(std::string_view moduleName);
+// The application folder registered under "SOFTWARE\<company>\Paths\App Paths" for name
+// (the product's neutral name when none); the program's folder when not registered.
+std::string ApplicationFolder(std::optional<std::string_view> name = std::nullopt);
+// The program's own file (true) or its folder with a trailing "/" (false).
+std::string ProgramPath(bool fileNotFolder);
+// "a.b.c.d" from the file's version note, or "none" (with the matching message printed).
+// An empty path means the program's own file.
+std::string FileVersionText(std::string_view path);
+
+// Special folders by their shell identifiers, mapped onto the XDG base directories; the
+// folder is created when missing. Empty when it cannot be found.
+enum SpecialFolderId : int {
+    kFolderAppData = 26,          // $XDG_CONFIG_HOME
+    kFolderLocalAppData = 28,     // $XDG_DATA_HOME
+    kFolderInternetCache = 32,    // $XDG_CACHE_HOME
+    kFolderPersonal = 5,          // $HOME
+};
+std::string SpecialFolder(int folderId);
+
+// Makes every doubled "/" single, except a pair at the very start.
+std::string CollapseBackslashes(std::string_view path);
+// Makes every doubled "/" single, the start included.
+std::string CollapseAllBackslashes(std::string_view path);
+
+// How a module path is cleaned: the shredding engine's wrappers keep a leading pair,
+// every other wrapper collapses all pairs.
+enum class PathCleaning { KeepLeadingPair, CollapseAll };
+// Registered folder + "/" (when registered) + module file name, cleaned. With no
+// registered folder the bare name is answered; EngineModule then looks beside the program.
+std::string ModulePath(std::string_view moduleName, PathCleaning cleaning);
+
+// One loaded engine module for one call sequence; unloaded when destroyed.
+class EngineModule {
+public:
+    EngineModule(std::string_view moduleName, PathCleaning cleaning);
+    ~EngineModule();
+    EngineModule(const EngineModule&) = delete;
+    EngineModule& operator=(const EngineModule&) = delete;
+
+    bool Loaded() const { return handle_ != nullptr; }
+    const std::string& Path() const { return path_; }
+    // The loader's error text, and an errno-style number for messages that print one.
+    const std::string& LoadError() const { return loadError_; }
+    int LoadErrorNumber() const { return loadErrorNumber_; }
+
+    // The export's address cast to the function type, or null when missing.
+    template <typename Fn>
+    Fn* Export(const char* name) const {
+        return reinterpret_cast<Fn*>(Symbol(name));
+    }
+
+private:
+    void* Symbol(const char* name) const;
+
+    std::string path_;
+    void* handle_ = nullptr;
+    std::string loadError_;
+    int loadErrorNumber_ = 0;
+};
+
+}  // namespace knr
