@@ -1,0 +1,103 @@
+// The public interface of the shredding engine "KNRShredding.dll": two exports that overwrite
+// and remove files, folders and patterns, and the two callbacks through which the engine
+// reports progress and one result per file. The engine runs on the caller's thread.
+//
+// Targets (the path argument, UTF-8, writable; the engine never lengthens it):
+//   "file"        one file; a symbolic link is removed as a link, its target is untouched.
+//   "folder"      the whole tree below the folder, then the folder itself.
+//   "folder/*"    everything in the folder ("*" also matches names starting with "."); the
+//                 folder stays.
+//   "dir/a*.t?t"  every entry of dir whose name matches the pattern of the last component.
+// KNRShredFileByDate takes a folder and shreds the files below it whose modification time
+// is before the local midnight that starts the date "YYYY-MM-DD"; folders stay.
+//
+// Flags: kKnrShredLeave (1) overwrites and keeps the file (same size, last pass's content);
+// kKnrShredForce (2) also shreds write-protected files (the owner gets write permission
+// first) and files that another process holds open.
+//
+// Progress callback, in argument order:
+//   1 target        the callback target handed to the export, unchanged
+//   2 percent       0..100 of the current file; 200 once a file is finished (shredded or
+//                   failed: every entry that counts in the total gets exactly one 200)
+//   3 unused (0)
+//   4 totalFiles    the job's total: every entry that is not a folder (regular files,
+//                   links, device nodes, FIFOs, sockets) met by the walk inside the target's
+//                   own file system, "." names included. Each one gets one result callback.
+//   5..7 unused (0)
+//   8 pauseEvent    address of the engine's pause event (manual reset, created set).
+//                   Reset means hold, set means run; the engine waits on it between blocks.
+//   9 unused (0)
+//   10, 11          bytesLow, bytesHigh: the 64-bit count of bytes written to the current
+//                   file so far, all passes together
+//   12 counterA     passes completed on the current file
+//   13 counterB     passes of the method (verification is not a pass)
+//   14 counterC     entries of the job finished so far, this one included once it is done
+//   15 unused (0)
+// Result callback: 1 target, 2 path of the entry (UTF-8), 3 unused (0), 4 result of that
+// entry, 5 errno (0 for none).
+//
+// Results (the exports' answer and the result callback's argument 4):
+//   -100 shredded. Every other value is a failure; 1 is never used, 0 is reserved for the
+//   caller's "module missing". For the whole call the export answers -100 when every entry
+//   was shredded, else the first failure met (the abort code when aborted).
+#pragma once
+
+#include <cstdint>
+
+namespace knr::platform {
+class Event;
+}
+
+extern "C" {
+
+enum KnrShredFlag : int32_t {
+    kKnrShredLeave = 1,
+    kKnrShredForce = 2,
+};
+
+enum KnrShredResult : int32_t {
+    kKnrShredOk = -100,              // shredded (or, with "/leave", overwritten)
+    kKnrShredNotFound = 2,           // the target does not exist / the pattern matched nothing
+    kKnrShredAccessDenied = 3,       // open, write or remove refused by the system
+    kKnrShredWriteFailed = 4,        // a pass could not be written (I/O error)
+    kKnrShredDiskFull = 5,           // the file system answered ENOSPC while overwriting
+    kKnrShredSyncFailed = 6,         // a pass could not be flushed to the disk
+    kKnrShredVerifyFailed = 7,       // the last pass read back differs from what was written
+    kKnrShredRenameFailed = 8,       // the overwritten file could not be renamed
+    kKnrShredRemoveFailed = 9,       // the overwritten file or a folder could not be removed
+    kKnrShredAborted = 10,           // the abort flag was set; the file is left in place
+    kKnrShredInUse = 11,             // another process holds the file open (no "/force")
+    kKnrShredWriteProtected = 12,    // no write permission (no "/force")
+    kKnrShredProtectedRoot = 13,     // "/", or the root of /proc, /sys or /dev
+    kKnrShredOtherFileSystem = 14,   // a folder on another file system inside the tree
+    kKnrShredSpecialFile = 15,       // device node, FIFO or socket: never written
+    kKnrShredBadMethod = 16,         // the algorithm number is not a known method
+    kKnrShredBadArgument = 17,       // empty path, bad date, or a target on a pseudo file system
+    kKnrShredReadFailed = 18,        // the verification could not read the file back
+    kKnrShredFolderNotEmpty = 19,    // a folder kept entries that were not shredded
+    kKnrShredInternalError = 20,     // out of memory or an unexpected failure inside the engine
+};
+
+typedef void (*KNRShredProgressCallback)(void* target, int32_t percent, int32_t unused3,
+                                         int32_t totalFiles, int32_t unused5, int32_t unused6,
+                                         int32_t unused7, knr::platform::Event** pauseEvent,
+                                         int32_t unused9, uint32_t bytesLow, uint32_t bytesHigh,
+                                         int32_t counterA, int32_t counterB, int32_t counterC,
+                                         int32_t unused15);
+
+typedef void (*KNRShredResultCallback)(void* target, const char* path, int32_t unused3,
+                                       int32_t result, int32_t systemError);
+
+// The exports' function types (EngineModule::Export<KNRShredFileFn>("KNRShredFile")).
+// Shreds path with the method algorithm (0..12). reserved is 0. abortFlag may be null.
+typedef int32_t KNRShredFileFn(char* path, int32_t algorithm, void* target, int32_t reserved,
+                                  volatile uint8_t* abortFlag, KNRShredProgressCallback progress,
+                                  KNRShredResultCallback result, int32_t flags);
+
+// Shreds the files under the folder path modified before the local date "YYYY-MM-DD".
+typedef int32_t KNRShredFileByDateFn(char* path, int32_t algorithm, void* target,
+                                        int32_t reserved, volatile uint8_t* abortFlag,
+                                        KNRShredProgressCallback progress,
+                                        KNRShredResultCallback result, char* date, int32_t flags);
+
+}  // extern "C"
