@@ -3,6 +3,8 @@
 // unload it.
 #pragma once
 
+#include "platform/dynamic_module.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,11 +53,12 @@ public:
     EngineModule(const EngineModule&) = delete;
     EngineModule& operator=(const EngineModule&) = delete;
 
-    bool Loaded() const { return handle_ != nullptr; }
+    bool Loaded() const { return module_.IsLoaded(); }
+    // The file that was loaded (a bare name resolved against the program's folder).
     const std::string& Path() const { return path_; }
     // The loader's error text, and an errno-style number for messages that print one.
-    const std::string& LoadError() const { return loadError_; }
-    int LoadErrorNumber() const { return loadErrorNumber_; }
+    const std::string& LoadError() const { return module_.ErrorText(); }
+    int LoadErrorNumber() const { return module_.ErrorNumber(); }
 
     // The export's address cast to the function type, or null when missing.
     template <typename Fn>
@@ -67,9 +70,7 @@ private:
     void* Symbol(const char* name) const;
 
     std::string path_;
-    void* handle_ = nullptr;
-    std::string loadError_;
-    int loadErrorNumber_ = 0;
+    platform::DynamicModule module_;
 };
 
 }  // namespace knr
