@@ -48,5 +48,7 @@ private:
 
 // A picture shared by all languages, from "KNRResource.dll".
 std::optional<Bitmap> LoadResourceBitmap(std::string_view name);
+// A numbered picture of "KNRResource.dll" (the dialogs' pictures 195, 244, 246, 247, 248).
+std::optional<Bitmap> LoadResourceBitmapById(int32_t id);
 
 }  // namespace knr
