@@ -1,0 +1,133 @@
+// Entry kinds and the safety checks, over statx, statfs and file leases.
+#include "shredding/entry_checks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "shredding/knr_shredding.h"
+
+namespace knr::shredding {
+namespace {
+
+EntryKind KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return EntryKind::Folder;
+    if (S_ISREG(mode)) return EntryKind::RegularFile;
+    if (S_ISLNK(mode)) return EntryKind::Link;
+    return EntryKind::Special;
+}
+
+// Kernel pseudo file systems by their magic numbers: control files that must never be written.
+constexpr unsigned long kKernelFileSystems[] = {
+    0x9fa0,      // proc
+    0x62656572,  // sysfs
+    0x1cd1,      // devpts
+    0x27e0eb,    // cgroup
+    0x63677270,  // cgroup2
+    0x64626720,  // debugfs
+    0x74726163,  // tracefs
+    0x73636673,  // securityfs
+    0xcafe4a11,  // bpf
+    0xde5e81e4,  // efivarfs
+    0x6165676c,  // pstore
+    0x62656570,  // configfs
+    0x65735543,  // fusectl
+    0xf97cff8c,  // selinuxfs
+    0x43415d53,  // smackfs
+    0x42494e4d,  // binfmt_misc
+};
+
+int32_t OpenFailure(int error) {
+    switch (error) {
+        case ENOENT: return kKnrShredNotFound;
+        case ETXTBSY: return kKnrShredInUse;
+        case ELOOP: return kKnrShredSpecialFile;
+        default: return kKnrShredAccessDenied;
+    }
+}
+
+}  // namespace
+
+int StatEntry(int dirFd, const char* name, EntryInfo& info) {
+    struct statx sx;
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
+    if (::statx(dirFd, name, flags, STATX_BASIC_STATS | STATX_MNT_ID, &sx) != 0) {
+        return errno;
+    }
+    info.mode = sx.stx_mode;
+    info.kind = KindOf(sx.stx_mode);
+    info.size = sx.stx_size;
+    info.blockSize = sx.stx_blksize == 0 ? 4096 : sx.stx_blksize;
+    info.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    info.hasMountId = (sx.stx_mask & STATX_MNT_ID) != 0;
+    info.mountId = sx.stx_mnt_id;
+    info.modified = sx.stx_mtime.tv_sec;
+    return 0;
+}
+
+bool OnOtherMount(const EntryInfo& parent, const EntryInfo& child) {
+    if (parent.device != child.device) return true;
+    return parent.hasMountId && child.hasMountId && parent.mountId != child.mountId;
+}
+
+bool IsProtectedRoot(std::string_view path) {
+    return path == "/" || path == "/proc" || path == "/sys" || path == "/dev";
+}
+
+bool OnKernelFileSystem(int fd) {
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0) return false;
+    for (unsigned long magic : kKernelFileSystems) {
+        if (static_cast<unsigned long>(fs.f_type) == magic) return true;
+    }
+    return false;
+}
+
+OpenedFile OpenForOverwrite(int dirFd, const char* name, const EntryInfo& info, bool force) {
+    OpenedFile opened;
+    if ((info.mode & S_IWUSR) == 0) {
+        if (!force) {
+            opened.result = kKnrShredWriteProtected;
+            opened.systemError = EACCES;
+            return opened;
+        }
+        // Never follows a link: the file gets owner read and write permission.
+        if (::fchmodat(dirFd, name, (info.mode & 07777) | S_IWUSR | S_IRUSR, AT_SYMLINK_NOFOLLOW) != 0) {
+            opened.result = OpenFailure(errno);
+            opened.systemError = errno;
+            return opened;
+        }
+    }
+    // O_NONBLOCK: a FIFO swapped in after the check must not block the open.
+    const int fd = ::openat(dirFd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        opened.result = OpenFailure(errno);
+        opened.systemError = errno;
+        return opened;
+    }
+    opened.fd.Reset(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != info.device) {
+        opened.fd.Reset();
+        opened.result = kKnrShredSpecialFile;
+        return opened;
+    }
+    // A write lease is refused while any other descriptor of the file is open anywhere.
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    } else if ((errno == EAGAIN || errno == EBUSY) && !force) {
+        opened.systemError = errno;
+        opened.fd.Reset();
+        opened.result = kKnrShredInUse;
+        return opened;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return opened;
+}
+
+}  // namespace knr::shredding

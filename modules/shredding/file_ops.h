@@ -1,0 +1,36 @@
+// The file operations of the engine, as a small table of virtual calls. The engine never
+// writes, flushes, renames or removes through the system directly, so tests can put a
+// failing write (EIO, ENOSPC) or a wrong block under it. Every call answers 0 or a byte
+// count on success and -errno on failure.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace knr::shredding {
+
+class FileOps {
+public:
+    virtual ~FileOps() = default;
+
+    virtual ssize_t Write(int fd, const void* data, size_t length, off_t offset);
+    virtual ssize_t Read(int fd, void* data, size_t length, off_t offset);
+    virtual int DataSync(int fd);
+    // Flushes the whole file system that holds fd.
+    virtual int SyncFileSystem(int fd);
+    virtual int Truncate(int fd, off_t length);
+    // Renames within dirFd, never replacing an existing name.
+    virtual int Rename(int dirFd, const char* from, const char* to);
+    // Removes a file (or, with a folder, an empty folder) in dirFd.
+    virtual int Remove(int dirFd, const char* name, bool folder);
+    // Flushes a folder's entries.
+    virtual int SyncFolder(int dirFd);
+    // Drops the cached pages of fd, so a read comes from the disk.
+    virtual int DropCache(int fd);
+
+    // The operations of the running system.
+    static FileOps& System();
+};
+
+}  // namespace knr::shredding

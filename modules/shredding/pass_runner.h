@@ -1,0 +1,66 @@
+// The pass runner: writes a plan of passes over one file or a batch of files, puts every
+// pass on the disk before the next one starts (fdatasync for one file, one file-system
+// sync for a batch), and reads the last pass back where the plan asks for it. It owns the
+// I/O of overwriting; the walk and the removal of names belong to the engine.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "shredding/aligned_buffer.h"
+#include "shredding/file_ops.h"
+#include "shredding/keystream.h"
+#include "shredding/run_control.h"
+#include "shredding/shred_methods.h"
+
+namespace knr::shredding {
+
+// One open file to overwrite.
+struct OverwriteItem {
+    int fd = -1;
+    // Bytes to cover: the size rounded up to the file system's block.
+    uint64_t length = 0;
+    // kKnrShredOk while the item is healthy, else its failure code and errno.
+    int32_t result = -100;
+    int32_t systemError = 0;
+    uint64_t bytesWritten = 0;
+    int32_t passesDone = 0;
+    // The key of the item's latest random pass (each file gets its own stream).
+    StreamKey key;
+};
+
+class PassRunner {
+public:
+    // Bytes per block: a multiple of the page size and of 3, so three-byte patterns
+    // continue across blocks.
+    static constexpr size_t kBlockSize = 3u << 20;
+
+    PassRunner(FileOps& ops, RunControl& control);
+
+    // Called after every block of a single-file run with the item's bytes done so far.
+    using BlockProgress = std::function<void(const OverwriteItem&, uint64_t bytesOfAllPasses)>;
+
+    // Runs plan over items. Failures mark their item and drop it from later passes.
+    // Answers false when the run was aborted (the items are then left as they are).
+    bool Run(const PassPlan& plan, std::span<OverwriteItem> items, const BlockProgress& progress);
+
+private:
+    bool WritePass(const Pass& pass, OverwriteItem& item, const BlockProgress& progress);
+    bool WriteRandom(OverwriteItem& item, const BlockProgress& progress);
+    bool WriteBlock(OverwriteItem& item, const uint8_t* data, size_t length, uint64_t offset);
+    void SyncPass(std::span<OverwriteItem> items);
+    void Verify(const Pass& pass, OverwriteItem& item);
+    void FillPattern(const Pass& pass);
+
+    FileOps& ops_;
+    RunControl& control_;
+    AlignedBuffer first_;
+    AlignedBuffer second_;
+    AlignedBuffer readBack_;
+};
+
+// Fills out with pattern bytes as if the stream started at offset 0.
+void FillWithPattern(const Pass& pass, uint8_t* out, size_t length);
+
+}  // namespace knr::shredding

@@ -1,0 +1,505 @@
+// The walk over a target, the batches of small files, the removal of names, the reports.
+#include "shredding/shred_engine.h"
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "shredding/keystream.h"
+#include "shredding/unique_fd.h"
+
+namespace knr::shredding {
+
+struct Engine::Selection {
+    enum class Mode { All, Pattern, OlderThan };
+    Mode mode = Mode::All;
+    std::string pattern;
+    time_t cutoff = 0;
+    // Folders are kept (by date, or with "/leave").
+    bool keepFolders = false;
+};
+
+struct Engine::Batch {
+    int folderFd = -1;
+    std::string folderPath;
+    struct Entry {
+        UniqueFd fd;
+        std::string name;
+        std::string path;
+        uint64_t size = 0;
+    };
+    std::vector<Entry> entries;
+    std::vector<OverwriteItem> items;
+    uint64_t bytes = 0;
+};
+
+struct Engine::Located {
+    UniqueFd parentFd;
+    EntryInfo parentInfo;
+    std::string parentPath;
+    std::string name;
+    EntryInfo info;
+    bool pattern = false;
+};
+
+namespace {
+
+std::string Join(const std::string& folder, const char* name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+bool HasWildcard(const std::string& component) { return component.find_first_of("*?") != std::string::npos; }
+
+std::string RealPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return {};
+    std::string text(resolved);
+    std::free(resolved);
+    return text;
+}
+
+uint8_t RandomByte() {
+    uint8_t byte = 0;
+    KernelRandom(&byte, 1);
+    return byte;
+}
+
+// Lengths of the successive random names: the original length, then halves down to 8.
+std::vector<size_t> RenameLengths(size_t original) {
+    std::vector<size_t> lengths;
+    size_t length = original == 0 ? 1 : original;
+    lengths.push_back(length);
+    while (length > 8) {
+        length = std::max<size_t>(8, length / 2);
+        lengths.push_back(length);
+    }
+    return lengths;
+}
+
+std::string RandomName(size_t length) {
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name(length, 'a');
+    std::vector<uint8_t> bytes(length);
+    KernelRandom(bytes.data(), bytes.size());
+    for (size_t i = 0; i < length; ++i) name[i] = kAlphabet[bytes[i] % 36];
+    return name;
+}
+
+}  // namespace
+
+std::optional<time_t> LocalMidnight(const std::string& date) {
+    int year = 0, month = 0, day = 0, used = 0;
+    if (std::sscanf(date.c_str(), "%4d-%2d-%2d%n", &year, &month, &day, &used) != 3 ||
+        static_cast<size_t>(used) != date.size() || month < 1 || month > 12 || day < 1 || day > 31) {
+        return std::nullopt;
+    }
+    struct tm when{};
+    when.tm_year = year - 1900;
+    when.tm_mon = month - 1;
+    when.tm_mday = day;
+    when.tm_isdst = -1;
+    const time_t midnight = ::mktime(&when);
+    if (midnight == static_cast<time_t>(-1) || when.tm_mday != day) return std::nullopt;
+    return midnight;
+}
+
+Engine::Engine(const EngineOptions& options, FileOps& ops)
+    : options_(options), ops_(ops), control_(options.abortFlag) {}
+
+int32_t Engine::ShredTarget(const std::string& path) {
+    Selection selection;
+    selection.keepFolders = (options_.flags & kKnrShredLeave) != 0;
+    return Run(path, selection);
+}
+
+int32_t Engine::ShredOlderThan(const std::string& folder, const std::string& date) {
+    const std::optional<time_t> midnight = LocalMidnight(date);
+    if (!midnight) {
+        Report(folder, kKnrShredBadArgument, EINVAL);
+        return kKnrShredBadArgument;
+    }
+    Selection selection;
+    selection.mode = Selection::Mode::OlderThan;
+    selection.cutoff = *midnight;
+    selection.keepFolders = true;
+    return Run(folder, selection);
+}
+
+int32_t Engine::Run(const std::string& path, const Selection& selection) {
+    std::optional<PassPlan> plan = PlanPasses(options_.method, RandomByte);
+    if (!plan) {
+        Report(path, kKnrShredBadMethod, EINVAL);
+        return kKnrShredBadMethod;
+    }
+    plan_ = std::move(*plan);
+    Located where;
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const size_t slash = trimmed.rfind('/');
+    where.pattern = selection.mode != Selection::Mode::OlderThan &&
+                    HasWildcard(slash == std::string::npos ? trimmed : trimmed.substr(slash + 1));
+    const int32_t located = Locate(trimmed, where.pattern, where);
+    if (located != kKnrShredOk) {
+        Report(path, located, located == kKnrShredNotFound ? ENOENT : 0);
+        return located;
+    }
+    Selection effective = selection;
+    if (where.pattern) {
+        effective.mode = Selection::Mode::Pattern;
+        effective.pattern = where.name;
+    }
+    counting_ = true;
+    WalkTop(where, effective);
+    if (where.pattern && !matched_) {
+        Report(path, kKnrShredNotFound, ENOENT);
+        return kKnrShredNotFound;
+    }
+    if (options_.progress != nullptr) {
+        options_.progress(options_.target, 0, 0, total_, 0, 0, 0, control_.PauseEventAddress(), 0, 0, 0, 0,
+                          PassCount(options_.method), 0, 0);
+    }
+    counting_ = false;
+    runner_.emplace(ops_, control_);
+    WalkTop(where, effective);
+    return aborted_ ? kKnrShredAborted : firstFailure_;
+}
+
+// Opens the folder that holds the target (or the pattern's folder) and refuses the roots
+// and kernel file systems.
+int32_t Engine::Locate(const std::string& path, bool pattern, Located& where) {
+    if (path.empty()) return kKnrShredBadArgument;
+    std::string full = path;
+    size_t slash = full.rfind('/');
+    std::string name = slash == std::string::npos ? full : full.substr(slash + 1);
+    if (!pattern && (full == "/" || name == "." || name == "..")) {
+        full = RealPath(full);
+        if (full.empty()) return kKnrShredNotFound;
+        if (full == "/") return kKnrShredProtectedRoot;
+        slash = full.rfind('/');
+        name = full.substr(slash + 1);
+    }
+    const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : full.substr(0, slash));
+    where.parentPath = slash == std::string::npos ? "" : parent;
+    where.name = name;
+    where.parentFd.Reset(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!where.parentFd.Valid()) return errno == ENOENT || errno == ENOTDIR ? kKnrShredNotFound : kKnrShredAccessDenied;
+    if (StatEntry(where.parentFd.Get(), "", where.parentInfo) != 0) return kKnrShredAccessDenied;
+    const std::string realParent = RealPath(parent);
+    if (OnKernelFileSystem(where.parentFd.Get())) return kKnrShredProtectedRoot;
+    if (pattern) return IsProtectedRoot(realParent) ? kKnrShredProtectedRoot : kKnrShredOk;
+    if (IsProtectedRoot(realParent == "/" ? "/" + name : realParent + "/" + name)) return kKnrShredProtectedRoot;
+    const int error = StatEntry(where.parentFd.Get(), name.c_str(), where.info);
+    if (error != 0) return error == ENOENT || error == ENOTDIR ? kKnrShredNotFound : kKnrShredAccessDenied;
+    if (where.info.kind == EntryKind::Folder) {
+        UniqueFd folder(::openat(where.parentFd.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (folder.Valid() && OnKernelFileSystem(folder.Get())) return kKnrShredProtectedRoot;
+    }
+    return kKnrShredOk;
+}
+
+void Engine::WalkTop(Located& where, const Selection& selection) {
+    if (where.pattern) {
+        WalkFolder(where.parentFd.Get(), where.parentInfo, where.parentPath, selection, true);
+        return;
+    }
+    if (where.info.kind == EntryKind::Folder) {
+        ShredFolderTree(where.parentFd.Get(), where.parentInfo, where.parentPath, where.name.c_str(), where.info,
+                        selection);
+        return;
+    }
+    if (selection.mode == Selection::Mode::OlderThan && where.info.modified >= selection.cutoff) return;
+    if (counting_) {
+        ++total_;
+        return;
+    }
+    Batch batch;
+    batch.folderFd = where.parentFd.Get();
+    batch.folderPath = where.parentPath;
+    HandleFile(where.parentFd.Get(), where.parentPath, where.name.c_str(), where.info, batch);
+    FlushBatch(batch);
+}
+
+// Goes through one folder; answers false once the job is aborted.
+bool Engine::WalkFolder(int folderFd, const EntryInfo& folderInfo, const std::string& folderPath,
+                        const Selection& selection, bool top) {
+    DirStream dir(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.Valid()) {
+        if (!counting_) Report(folderPath, kKnrShredAccessDenied, errno);
+        return true;
+    }
+    Batch batch;
+    batch.folderFd = folderFd;
+    batch.folderPath = folderPath;
+    bool going = true;
+    while (going) {
+        const dirent* entry = dir.Next();
+        if (entry == nullptr) break;
+        going = VisitEntry(folderFd, folderInfo, folderPath, entry->d_name, selection, top, batch);
+    }
+    FlushBatch(batch);
+    return !aborted_;
+}
+
+bool Engine::VisitEntry(int folderFd, const EntryInfo& folderInfo, const std::string& folderPath, const char* name,
+                        const Selection& selection, bool top, Batch& batch) {
+    if (!counting_ && control_.Aborted()) {
+        FlushBatch(batch);
+        aborted_ = true;
+        return false;
+    }
+    if (top && selection.mode == Selection::Mode::Pattern) {
+        if (::fnmatch(selection.pattern.c_str(), name, 0) != 0) return true;
+        matched_ = true;
+    }
+    const std::string path = Join(folderPath, name);
+    EntryInfo info;
+    const int error = StatEntry(folderFd, name, info);
+    if (error != 0) {
+        if (error == ENOENT) return true;
+        if (counting_) {
+            ++total_;
+        } else {
+            ReportDone(path, kKnrShredAccessDenied, error, nullptr);
+        }
+        return !aborted_;
+    }
+    if (OnOtherMount(folderInfo, info)) {
+        if (!counting_) Report(path, kKnrShredOtherFileSystem, EXDEV);
+        return true;
+    }
+    if (info.kind == EntryKind::Folder) {
+        if (!counting_) FlushBatch(batch);
+        Selection inner = selection;
+        if (inner.mode == Selection::Mode::Pattern) inner.mode = Selection::Mode::All;
+        ShredFolderTree(folderFd, folderInfo, folderPath, name, info, inner);
+        return !aborted_;
+    }
+    if (selection.mode == Selection::Mode::OlderThan && info.modified >= selection.cutoff) return true;
+    if (counting_) {
+        ++total_;
+        return true;
+    }
+    return HandleFile(folderFd, folderPath, name, info, batch);
+}
+
+bool Engine::HandleFile(int folderFd, const std::string& folderPath, const char* name, const EntryInfo& info,
+                        Batch& batch) {
+    const std::string path = Join(folderPath, name);
+    const bool leave = (options_.flags & kKnrShredLeave) != 0;
+    switch (info.kind) {
+        case EntryKind::Link:
+            if (leave) {
+                ReportDone(path, kKnrShredOk, 0, nullptr);
+            } else {
+                RemoveLink(folderFd, path, name);
+            }
+            return !aborted_;
+        case EntryKind::Special:
+            ReportDone(path, kKnrShredSpecialFile, 0, nullptr);
+            return true;
+        case EntryKind::Folder:
+            return true;
+        case EntryKind::RegularFile:
+            break;
+    }
+    OpenedFile opened = OpenForOverwrite(folderFd, name, info, (options_.flags & kKnrShredForce) != 0);
+    if (opened.result != kKnrShredOk) {
+        ReportDone(path, opened.result, opened.systemError, nullptr);
+        return true;
+    }
+    const bool alone = info.size > kBatchFileLimit;
+    if (alone) FlushBatch(batch);
+    OverwriteItem item;
+    item.fd = opened.fd.Get();
+    item.length = (info.size + info.blockSize - 1) / info.blockSize * info.blockSize;
+    batch.entries.push_back({std::move(opened.fd), name, path, info.size});
+    batch.items.push_back(item);
+    batch.bytes += item.length;
+    if (alone || batch.entries.size() >= kBatchFiles || batch.bytes >= kBatchBytes) FlushBatch(batch);
+    return !aborted_;
+}
+
+void Engine::ShredFolderTree(int parentFd, const EntryInfo& parentInfo, const std::string& parentPath,
+                             const char* name, const EntryInfo& info, const Selection& selection) {
+    (void)parentInfo;
+    const std::string path = Join(parentPath, name);
+    UniqueFd folder(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    EntryInfo opened;
+    if (!folder.Valid() || StatEntry(folder.Get(), "", opened) != 0 || opened.device != info.device) {
+        if (!counting_) Report(path, kKnrShredAccessDenied, errno);
+        return;
+    }
+    const int32_t failuresBefore = failures_;
+    WalkFolder(folder.Get(), info, path, selection, false);
+    if (counting_ || aborted_ || selection.keepFolders) return;
+    {
+        DirStream check(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!check.Valid() || check.Next() != nullptr) {
+            // Entries that were not shredded stay, and so does their folder, under its name.
+            if (failures_ == failuresBefore) Report(path, kKnrShredFolderNotEmpty, ENOTEMPTY);
+            return;
+        }
+    }
+    folder.Reset();
+    std::string current = name;
+    const int renameError = RenameAway(parentFd, current);
+    const int rc = ops_.Remove(parentFd, current.c_str(), true);
+    ops_.SyncFolder(parentFd);
+    if (rc != 0) {
+        Report(path, kKnrShredRemoveFailed, -rc);
+    } else if (renameError != 0) {
+        Report(path, kKnrShredRenameFailed, renameError);
+    }
+}
+
+void Engine::RemoveLink(int folderFd, const std::string& path, const char* name) {
+    std::string current = name;
+    const int renameError = RenameAway(folderFd, current);
+    const int rc = ops_.Remove(folderFd, current.c_str(), false);
+    ops_.SyncFolder(folderFd);
+    if (rc != 0) {
+        ReportDone(path, kKnrShredRemoveFailed, -rc, nullptr);
+    } else {
+        ReportDone(path, renameError == 0 ? kKnrShredOk : kKnrShredRenameFailed, renameError, nullptr);
+    }
+}
+
+// Overwrites the batch, then (unless kept) truncates, renames and removes its files.
+void Engine::FlushBatch(Batch& batch) {
+    if (batch.entries.empty()) return;
+    lastPercent_ = -1;
+    const bool single = batch.items.size() == 1;
+    const PassRunner::BlockProgress progress = [this](const OverwriteItem& item, uint64_t bytes) {
+        ProgressOfBlock(item, bytes);
+    };
+    const bool completed = runner_->Run(plan_, batch.items, single ? progress : PassRunner::BlockProgress{}) &&
+                           !control_.Aborted();
+    if (!completed) {
+        aborted_ = true;
+        for (size_t i = 0; i < batch.entries.size(); ++i) {
+            OverwriteItem& item = batch.items[i];
+            if (item.result == kKnrShredOk) item.result = kKnrShredAborted;
+            ReportDone(batch.entries[i].path, item.result, item.systemError, &item);
+        }
+        batch.entries.clear();
+        batch.items.clear();
+        batch.bytes = 0;
+        return;
+    }
+    const bool leave = (options_.flags & kKnrShredLeave) != 0;
+    for (size_t i = 0; i < batch.entries.size(); ++i) {
+        OverwriteItem& item = batch.items[i];
+        if (item.result != kKnrShredOk) continue;
+        const int rc = ops_.Truncate(item.fd, leave ? static_cast<off_t>(batch.entries[i].size) : 0);
+        if (rc != 0) {
+            item.result = kKnrShredWriteFailed;
+            item.systemError = -rc;
+        }
+    }
+    if (leave && !batch.items.empty()) {
+        const int rc = single ? ops_.DataSync(batch.items[0].fd) : ops_.SyncFileSystem(batch.items[0].fd);
+        if (rc != 0) {
+            for (OverwriteItem& item : batch.items) {
+                if (item.result == kKnrShredOk) {
+                    item.result = kKnrShredSyncFailed;
+                    item.systemError = -rc;
+                }
+            }
+        }
+    }
+    // Closed before the names go: some file systems keep an open, removed file under a
+    // hidden name of their own.
+    for (Batch::Entry& entry : batch.entries) entry.fd.Reset();
+    if (!leave) FinishBatchNames(batch);
+    for (size_t i = 0; i < batch.entries.size(); ++i) {
+        ReportDone(batch.entries[i].path, batch.items[i].result, batch.items[i].systemError, &batch.items[i]);
+    }
+    batch.entries.clear();
+    batch.items.clear();
+    batch.bytes = 0;
+}
+
+// The overwritten files get short random names, the folder is flushed, then they are removed.
+void Engine::FinishBatchNames(Batch& batch) {
+    std::vector<bool> removable(batch.entries.size(), false);
+    for (size_t i = 0; i < batch.entries.size(); ++i) {
+        OverwriteItem& item = batch.items[i];
+        if (item.result != kKnrShredOk) continue;
+        removable[i] = true;
+        const int error = RenameAway(batch.folderFd, batch.entries[i].name);
+        if (error != 0) {
+            item.result = kKnrShredRenameFailed;
+            item.systemError = error;
+        }
+    }
+    ops_.SyncFolder(batch.folderFd);
+    for (size_t i = 0; i < batch.entries.size(); ++i) {
+        if (!removable[i]) continue;
+        const int rc = ops_.Remove(batch.folderFd, batch.entries[i].name.c_str(), false);
+        if (rc != 0) {
+            batch.items[i].result = kKnrShredRemoveFailed;
+            batch.items[i].systemError = -rc;
+        }
+    }
+    ops_.SyncFolder(batch.folderFd);
+}
+
+// Renames name in folderFd through ever shorter random names; name follows the renames.
+// Answers 0 or an errno value (the entry then keeps the name it has).
+int Engine::RenameAway(int folderFd, std::string& name) {
+    for (size_t length : RenameLengths(name.size())) {
+        int rc = -EEXIST;
+        for (int attempt = 0; attempt < 16 && rc == -EEXIST; ++attempt) {
+            const std::string candidate = RandomName(length + static_cast<size_t>(attempt / 4));
+            rc = ops_.Rename(folderFd, name.c_str(), candidate.c_str());
+            if (rc == 0) name = candidate;
+        }
+        if (rc != 0) return -rc;
+    }
+    return 0;
+}
+
+void Engine::ProgressOfBlock(const OverwriteItem& item, uint64_t bytes) {
+    if (options_.progress == nullptr) return;
+    const uint64_t all = item.length * plan_.passes.size();
+    const int32_t percent = all == 0 ? 100 : static_cast<int32_t>(std::min<uint64_t>(100, bytes * 100 / all));
+    if (percent == lastPercent_) return;
+    lastPercent_ = percent;
+    options_.progress(options_.target, percent, 0, total_, 0, 0, 0, control_.PauseEventAddress(), 0,
+                      static_cast<uint32_t>(bytes), static_cast<uint32_t>(bytes >> 32), item.passesDone,
+                      PassCount(options_.method), finished_, 0);
+}
+
+void Engine::ReportDone(const std::string& path, int32_t result, int32_t systemError, const OverwriteItem* item) {
+    Note(result);
+    ++finished_;
+    if (options_.progress != nullptr) {
+        const uint64_t bytes = item != nullptr ? item->bytesWritten : 0;
+        options_.progress(options_.target, 200, 0, total_, 0, 0, 0, control_.PauseEventAddress(), 0,
+                          static_cast<uint32_t>(bytes), static_cast<uint32_t>(bytes >> 32),
+                          item != nullptr ? item->passesDone : 0, PassCount(options_.method), finished_, 0);
+    }
+    if (options_.result != nullptr) options_.result(options_.target, path.c_str(), 0, result, systemError);
+}
+
+void Engine::Report(const std::string& path, int32_t result, int32_t systemError) {
+    Note(result);
+    if (options_.result != nullptr) options_.result(options_.target, path.c_str(), 0, result, systemError);
+}
+
+void Engine::Note(int32_t result) {
+    if (result == kKnrShredOk) return;
+    ++failures_;
+    if (firstFailure_ == kKnrShredOk && result != kKnrShredAborted) firstFailure_ = result;
+}
+
+}  // namespace knr::shredding

@@ -1,0 +1,92 @@
+// The shredding engine behind the exports: resolves a target (file, folder, "folder/*",
+// pattern, or the old files below a folder), refuses what must never be touched, counts
+// what it will go through, then overwrites, renames and removes entry by entry, small files
+// in batches, reporting through the two callbacks. One Engine serves one export call.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shredding/entry_checks.h"
+#include "shredding/file_ops.h"
+#include "shredding/knr_shredding.h"
+#include "shredding/pass_runner.h"
+#include "shredding/run_control.h"
+#include "shredding/shred_methods.h"
+
+namespace knr::shredding {
+
+struct EngineOptions {
+    int32_t method = 0;
+    int32_t flags = 0;
+    void* target = nullptr;
+    volatile uint8_t* abortFlag = nullptr;
+    KNRShredProgressCallback progress = nullptr;
+    KNRShredResultCallback result = nullptr;
+};
+
+class Engine {
+public:
+    // Files up to this size are overwritten together in batches.
+    static constexpr uint64_t kBatchFileLimit = 1u << 20;
+    static constexpr size_t kBatchFiles = 512;
+    static constexpr uint64_t kBatchBytes = 32u << 20;
+
+    Engine(const EngineOptions& options, FileOps& ops);
+
+    // Shreds a file, a folder, "folder/*" or a pattern in the last component.
+    int32_t ShredTarget(const std::string& path);
+    // Shreds the entries below folder modified before the local midnight that starts date
+    // ("YYYY-MM-DD"); folders stay.
+    int32_t ShredOlderThan(const std::string& folder, const std::string& date);
+
+    // The pause event of this call (tests hold it to pause a running job).
+    RunControl& Control() { return control_; }
+
+private:
+    struct Selection;
+    struct Batch;
+    struct Located;
+
+    int32_t Run(const std::string& path, const Selection& selection);
+    int32_t Locate(const std::string& path, bool pattern, Located& where);
+    void WalkTop(Located& where, const Selection& selection);
+    bool WalkFolder(int folderFd, const EntryInfo& folderInfo, const std::string& folderPath,
+                    const Selection& selection, bool top);
+    bool VisitEntry(int folderFd, const EntryInfo& folderInfo, const std::string& folderPath, const char* name,
+                    const Selection& selection, bool top, Batch& batch);
+    bool HandleFile(int folderFd, const std::string& folderPath, const char* name, const EntryInfo& info,
+                    Batch& batch);
+    void ShredFolderTree(int parentFd, const EntryInfo& parentInfo, const std::string& parentPath, const char* name,
+                         const EntryInfo& info, const Selection& selection);
+    void RemoveLink(int folderFd, const std::string& path, const char* name);
+    void FlushBatch(Batch& batch);
+    void FinishBatchNames(Batch& batch);
+    int RenameAway(int folderFd, std::string& name);
+    void ProgressOfBlock(const OverwriteItem& item, uint64_t bytes);
+    void ReportDone(const std::string& path, int32_t result, int32_t systemError, const OverwriteItem* item);
+    void Report(const std::string& path, int32_t result, int32_t systemError);
+    void Note(int32_t result);
+
+    EngineOptions options_;
+    FileOps& ops_;
+    RunControl control_;
+    PassPlan plan_;
+    std::optional<PassRunner> runner_;
+    bool counting_ = false;
+    bool aborted_ = false;
+    bool matched_ = false;
+    int32_t total_ = 0;
+    int32_t finished_ = 0;
+    int32_t firstFailure_ = kKnrShredOk;
+    int32_t failures_ = 0;
+    int32_t lastPercent_ = -1;
+};
+
+// The local midnight that starts "YYYY-MM-DD"; none for a malformed date.
+std::optional<time_t> LocalMidnight(const std::string& date);
+
+}  // namespace knr::shredding

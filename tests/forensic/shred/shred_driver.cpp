@@ -1,0 +1,97 @@
+// A small driver for the shredding engine: loads "KNRShredding.dll" from beside itself (or
+// from KNR_SHRED_MODULE) and shreds its arguments, printing one line per entry.
+// Usage: knr_shred_driver [-m method] [--leave] [--force] [--date YYYY-MM-DD] path...
+// Exit code: 0 when every target answered -100, else 1.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shredding/knr_shredding.h"
+
+namespace {
+
+void OnProgress(void*, int32_t percent, int32_t, int32_t total, int32_t, int32_t, int32_t, knr::platform::Event**,
+                int32_t, uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t) {
+    if (percent == 0) std::printf("total %d\n", total);
+}
+
+void OnResult(void*, const char* path, int32_t, int32_t result, int32_t error) {
+    std::printf("%s %d %d\n", path, result, error);
+}
+
+std::string ModulePath(const char* argv0) {
+    if (const char* explicitPath = std::getenv("KNR_SHRED_MODULE")) return explicitPath;
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+    std::string folder = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(argv0);
+    folder = folder.substr(0, folder.rfind('/') + 1);
+    for (const char* candidate : {"", "../bin/"}) {
+        const std::string path = folder + candidate + "KNRShredding.dll";
+        if (::access(path.c_str(), R_OK) == 0) return path;
+    }
+    return folder + "KNRShredding.dll";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int32_t method = 1;
+    int32_t flags = 0;
+    std::string date;
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-m" && i + 1 < argc) {
+            method = std::atoi(argv[++i]);
+        } else if (arg == "--leave") {
+            flags |= kKnrShredLeave;
+        } else if (arg == "--force") {
+            flags |= kKnrShredForce;
+        } else if (arg == "--date" && i + 1 < argc) {
+            date = argv[++i];
+        } else {
+            paths.push_back(arg);
+        }
+    }
+    if (paths.empty()) {
+        std::fprintf(stderr, "usage: %s [-m method] [--leave] [--force] [--date YYYY-MM-DD] path...\n", argv[0]);
+        return 2;
+    }
+    const std::string module = ModulePath(argv[0]);
+    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        std::fprintf(stderr, "cannot load %s: %s\n", module.c_str(), ::dlerror());
+        return 2;
+    }
+    auto* shred = reinterpret_cast<KNRShredFileFn*>(::dlsym(handle, "KNRShredFile"));
+    auto* byDate = reinterpret_cast<KNRShredFileByDateFn*>(::dlsym(handle, "KNRShredFileByDate"));
+    if (shred == nullptr || byDate == nullptr) {
+        std::fprintf(stderr, "missing export in %s\n", module.c_str());
+        ::dlclose(handle);
+        return 2;
+    }
+    volatile uint8_t abortFlag = 0;
+    bool allShredded = true;
+    for (std::string& path : paths) {
+        std::vector<char> writable(path.begin(), path.end());
+        writable.push_back('\0');
+        int32_t result = 0;
+        if (date.empty()) {
+            result = shred(writable.data(), method, nullptr, 0, &abortFlag, OnProgress, OnResult, flags);
+        } else {
+            std::vector<char> day(date.begin(), date.end());
+            day.push_back('\0');
+            result = byDate(writable.data(), method, nullptr, 0, &abortFlag, OnProgress, OnResult, day.data(), flags);
+        }
+        std::printf("result %d\n", result);
+        allShredded = allShredded && result == kKnrShredOk;
+    }
+    ::dlclose(handle);
+    return allShredded ? 0 : 1;
+}
