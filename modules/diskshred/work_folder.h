@@ -1,0 +1,43 @@
+// The hidden work folder ".knrshred-wipe" at a drive's mount root, where the engine keeps
+// its fill files, its name files and the record of the file whose slack is being written.
+// Only one wipe at a time holds it (an exclusive lock on the folder). A folder left behind
+// by a killed run is found by the next run: a pending slack record is restored first, then
+// the folder's contents and the folder are removed. Removal never follows a link and never
+// leaves the folder.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/unique_fd.h"
+
+namespace knr::diskshred {
+
+inline constexpr const char* kWorkFolderName = ".knrshred-wipe";
+
+class WorkFolder {
+public:
+    enum class OpenError { None, Busy, NotPermitted, Failed };
+
+    // Opens (and creates) the work folder of the file system mounted at mountPoint.
+    static std::unique_ptr<WorkFolder> Open(const std::string& mountPoint, OpenError* error);
+    ~WorkFolder();  // removes the folder and everything in it
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    int Fd() const { return dir_.Get(); }
+    int RootFd() const { return root_.Get(); }
+    // Removes everything inside the folder (the folder stays); false when something stays.
+    bool Clear();
+
+private:
+    WorkFolder(platform::UniqueFd root, platform::UniqueFd dir) : root_(std::move(root)), dir_(std::move(dir)) {}
+    platform::UniqueFd root_;
+    platform::UniqueFd dir_;
+};
+
+// Removes every entry under the directory fd (one level of sub-folders deep, links removed
+// as links); false when an entry could not be removed.
+bool RemoveFolderContents(int dirFd, int depth = 2);
+
+}  // namespace knr::diskshred
