@@ -31,9 +31,12 @@ std::string RegisteredModuleFolder(std::string_view moduleName) {
 
 std::string ProgramPath(bool fileNotFolder) {
     const std::string path = platform::ExecutablePath();
-    if (fileNotFolder) return path;
+    return fileNotFolder ? path : FolderOfPath(path);
+}
+
+std::string FolderOfPath(std::string_view path) {
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(0, slash + 1);
+    return std::string(slash == std::string_view::npos ? path : path.substr(0, slash + 1));
 }
 
 std::string FileVersionText(std::string_view path) {
@@ -92,6 +95,14 @@ std::string ModulePath(std::string_view moduleName, PathCleaning cleaning) {
     if (!path.empty()) path += '/';
     path += moduleName;
     return cleaning == PathCleaning::KeepLeadingPair ? CollapseBackslashes(path) : CollapseAllBackslashes(path);
+}
+
+std::string MissingModuleText(std::string_view moduleName) {
+    return "Could not locate necessary dll '" + std::string(moduleName) + "'";
+}
+
+std::string MissingExportText(std::string_view moduleName, std::string_view exportName) {
+    return MissingModuleText(moduleName) + " (" + std::string(exportName) + ")";
 }
 
 EngineModule::EngineModule(std::string_view moduleName, PathCleaning cleaning)

@@ -19,6 +19,8 @@ std::string RegisteredModuleFolder(std::string_view moduleName);
 std::string ApplicationFolder(std::optional<std::string_view> name = std::nullopt);
 // The program's own file (true) or its folder with a trailing "/" (false).
 std::string ProgramPath(bool fileNotFolder);
+// The path up to and including its last "/"; the whole text when it has none.
+std::string FolderOfPath(std::string_view path);
 // "a.b.c.d" from the file's version note, or "none" (with the matching message printed).
 // An empty path means the program's own file.
 std::string FileVersionText(std::string_view path);
@@ -44,6 +46,11 @@ enum class PathCleaning { KeepLeadingPair, CollapseAll };
 // Registered folder + "/" (when registered) + module file name, cleaned. With no
 // registered folder the bare name is answered; EngineModule then looks beside the program.
 std::string ModulePath(std::string_view moduleName, PathCleaning cleaning);
+
+// The beginning every wrapper's failure message shares: "Could not locate necessary dll
+// 'KNRShredding.dll'", and with the export: "... 'KNRShredding.dll' (KNRShredFile)".
+std::string MissingModuleText(std::string_view moduleName);
+std::string MissingExportText(std::string_view moduleName, std::string_view exportName);
 
 // One loaded engine module for one call sequence; unloaded when destroyed.
 class EngineModule {
