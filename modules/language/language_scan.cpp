@@ -25,7 +25,7 @@ std::string CodeOf(std::string_view fileName, std::string_view pattern) {
     if (code.size() > 4) return {};
     for (char c : code)
         if (!std::isalnum(static_cast<unsigned char>(c))) return {};
-    return ToUpperAscii(code);
+    return std::string(code);
 }
 
 bool HasVersion(const std::string& path, std::string_view version) {
@@ -50,9 +50,10 @@ std::vector<FoundLanguage> ScanLanguages(std::string_view folder, std::string_vi
         if (HasVersion(path, version)) found.push_back({std::move(code), std::move(path)});
     }
     std::sort(found.begin(), found.end(), [](const FoundLanguage& a, const FoundLanguage& b) {
-        const bool aNeutral = a.code == "NTV", bNeutral = b.code == "NTV";
+        const bool aNeutral = IEquals(a.code, "NTV"), bNeutral = IEquals(b.code, "NTV");
         if (aNeutral != bNeutral) return aNeutral;
-        return a.code != b.code ? a.code < b.code : a.path < b.path;
+        const std::string aCode = ToUpperAscii(a.code), bCode = ToUpperAscii(b.code);
+        return aCode != bCode ? aCode < bCode : a.path < b.path;
     });
     return found;
 }

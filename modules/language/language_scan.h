@@ -9,13 +9,13 @@
 namespace knr::lang {
 
 struct FoundLanguage {
-    std::string code;  // the part of the file name the "*" stood for, in capitals
+    std::string code;  // the part of the file name the "*" stood for, as written
     std::string path;  // folder + "/" + file name
 };
 
-// The matching modules, the neutral one ("NTV") first, then by code. A file whose code is
-// empty, longer than 4 characters or not made of letters and digits is not a language
-// module; nor is a file without a version note, whatever version is asked for.
+// The matching modules, the neutral one ("NTV") first, then by code (both ignoring case).
+// A file whose code is empty, longer than 4 characters or not made of letters and digits is
+// not a language module; nor is a file without a version note, whatever version is asked for.
 std::vector<FoundLanguage> ScanLanguages(std::string_view folder, std::string_view pattern,
                                          std::string_view version);
 
