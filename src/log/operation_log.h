@@ -97,14 +97,13 @@ private:
 
     void Create(std::string_view givenPath);
     bool ReadTemplate();
-    void CutRowTemplate();
     void FillHeader();
     void FillSettingsBlock();
-    void OpenFiles(std::string_view givenPath);
+    void OpenFiles();
     void FillSummary(int64_t now);
     void AssembleFile();
     void ExportCompanion();
-    void ShowSummaryIfWanted();
+    void ShowSummaryIfWanted(bool reportWritten);
     std::string Text(std::string_view key) const;
 
     bool showSummary_ = false;

@@ -1,0 +1,19 @@
+// The "/checklog" command with a file: verifies the log's hash block and prints the verdict
+// as "Message: <text>" with the text of "logfile_checksum_correct" or
+// "logfile_checksum_incorrect" in the current language.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace knr {
+
+class LogTexts;
+
+// Prints the verdict for path; answers the command's exit code, -1 whatever the verdict.
+int32_t CheckLogCommand(const std::string& path);
+// The same with the texts and the output stream given.
+int32_t CheckLogCommand(const std::string& path, LogTexts& texts, int32_t languageIndex, std::FILE* out);
+
+}  // namespace knr

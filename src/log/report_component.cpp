@@ -1,0 +1,101 @@
+// Loading the report component's module and calling it.
+#include "log/report_component.h"
+
+#include "foundation/engine_module.h"
+#include "foundation/settings_store.h"
+#include "log/report_interface.h"
+
+namespace knr {
+
+namespace {
+
+std::string ServerKey() { return std::string("CLSID\\") + kReportClassId + "\\InprocServer32"; }
+
+std::string Arg(std::string_view text) { return std::string(text); }
+
+}  // namespace
+
+std::string ReportComponent::RegisteredModulePath() {
+    const TextRead registered = SettingsStore::ReadText(ServerKey(), "", true);
+    if (registered.found && !registered.text.empty()) return registered.text;
+    return ProgramPath(false) + kReportModuleName;
+}
+
+std::unique_ptr<ReportComponent> ReportComponent::CreateRegistered() {
+    return CreateFromModule(RegisteredModulePath());
+}
+
+std::unique_ptr<ReportComponent> ReportComponent::CreateFromModule(const std::string& modulePath) {
+    platform::DynamicModule module(modulePath);
+    if (!module.IsLoaded()) return nullptr;
+    auto* create = reinterpret_cast<KnrCreateReportComponentFn*>(module.Symbol(kReportFactoryExport));
+    if (!create) return nullptr;
+    IKnrReport* object = nullptr;
+    if (create(kReportClassId, kReportInterfaceId, &object) != kReportOk || !object) return nullptr;
+    return std::unique_ptr<ReportComponent>(new ReportComponent(std::move(module), object));
+}
+
+ReportComponent::ReportComponent(platform::DynamicModule module, IKnrReport* object)
+    : module_(std::move(module)), object_(object) {}
+
+// The object goes before its module is unloaded (member order unloads the module last).
+ReportComponent::~ReportComponent() { object_->Release(); }
+
+std::optional<std::string> ReportComponent::TakeText(int32_t status, char* text) {
+    std::optional<std::string> result;
+    if (status == kReportOk && text) result = std::string(text);
+    if (text) object_->FreeText(text);
+    return result;
+}
+
+bool ReportComponent::BeginReport(std::string_view productName, std::string_view programVersion) {
+    return object_->BeginReport(Arg(productName).c_str(), Arg(programVersion).c_str()) == kReportOk;
+}
+
+bool ReportComponent::AddRecord(const ReportRecord& r) {
+    return object_->AddRecord(r.itemType.c_str(), r.path.c_str(), r.operationName.c_str(), r.drive.c_str(),
+                              r.shredAlgorithm, r.status.c_str(), r.counterA, r.counterC, r.counterB, "", "",
+                              "") == kReportOk;
+}
+
+std::optional<std::string> ReportComponent::AddSection(std::string_view name) {
+    char* section = nullptr;
+    const int32_t status = object_->AddSection(Arg(name).c_str(), &section);
+    return TakeText(status, section);
+}
+
+bool ReportComponent::AddValue(std::string_view section, std::string_view type, std::string_view name,
+                               std::string_view value) {
+    return object_->AddValue(Arg(section).c_str(), Arg(type).c_str(), Arg(name).c_str(), Arg(value).c_str()) ==
+           kReportOk;
+}
+
+bool ReportComponent::SetValue(std::string_view group, std::string_view name, std::string_view value) {
+    return object_->SetValue(Arg(group).c_str(), Arg(name).c_str(), Arg(value).c_str()) == kReportOk;
+}
+
+bool ReportComponent::SaveReport(std::string_view fileName) {
+    return object_->SaveReport(Arg(fileName).c_str()) == kReportOk;
+}
+
+std::optional<std::string> ReportComponent::MakeReportName(std::string_view path, std::string_view format) {
+    char* name = nullptr;
+    const int32_t status = object_->MakeReportName(Arg(path).c_str(), Arg(format).c_str(), &name);
+    return TakeText(status, name);
+}
+
+std::optional<std::string> ReportComponent::GetOutputOption() {
+    char* option = nullptr;
+    const int32_t status = object_->GetOutputOption(&option);
+    return TakeText(status, option);
+}
+
+std::optional<int32_t> ReportComponent::TestOutputOption(std::string_view option) {
+    int32_t answer = 0;
+    if (object_->TestOutputOption(Arg(option).c_str(), &answer) != kReportOk) return std::nullopt;
+    return answer;
+}
+
+bool ReportComponent::Setup(int32_t flags) { return object_->Setup(flags) == kReportOk; }
+
+}  // namespace knr

@@ -1,0 +1,53 @@
+// The binary interface of the report component, shared by the program and the component's
+// module. The module exports KNRCreateReportComponent, which answers an object with the
+// operations below for the component's class and interface identifiers. Texts are UTF-8;
+// texts the component answers are allocated by it and given back through FreeText. Every
+// operation answers 0 on success and a negative value on failure; none throws.
+#pragma once
+
+#include <cstdint>
+
+namespace knr {
+
+inline constexpr char kReportClassId[] = "{C6659361-1625-4746-931C-36014B146679}";
+inline constexpr char kReportInterfaceId[] = "{DBE0E8C4-1C61-41F3-B6A4-4E2F353D3D05}";
+inline constexpr char kReportFactoryExport[] = "KNRCreateReportComponent";
+// The module's file name, beside the program unless registered elsewhere.
+inline constexpr char kReportModuleName[] = "KNRReport.dll";
+
+inline constexpr int32_t kReportOk = 0;
+inline constexpr int32_t kReportFailed = -1;
+inline constexpr int32_t kReportNoSuchClass = -2;
+inline constexpr int32_t kReportNoSuchInterface = -3;
+
+class IKnrReport {
+public:
+    virtual int32_t BeginReport(const char* productName, const char* programVersion) noexcept = 0;
+    virtual int32_t AddRecord(const char* itemType, const char* path, const char* operationName,
+                              const char* drive, int32_t shredAlgorithm, const char* status,
+                              int32_t counterA, int32_t counterC, int32_t counterB, const char* extra1,
+                              const char* extra2, const char* extra3) noexcept = 0;
+    // *section receives the reference to hand to AddValue.
+    virtual int32_t AddSection(const char* name, char** section) noexcept = 0;
+    virtual int32_t AddValue(const char* section, const char* type, const char* name,
+                             const char* value) noexcept = 0;
+    virtual int32_t SetValue(const char* group, const char* name, const char* value) noexcept = 0;
+    virtual int32_t SaveReport(const char* fileName) noexcept = 0;
+    virtual int32_t MakeReportName(const char* path, const char* format, char** name) noexcept = 0;
+    virtual int32_t GetOutputOption(char** option) noexcept = 0;
+    // *answer 0: derive the file name with MakeReportName.
+    virtual int32_t TestOutputOption(const char* option, int32_t* answer) noexcept = 0;
+    virtual int32_t Setup(int32_t flags) noexcept = 0;
+    virtual void FreeText(char* text) noexcept = 0;
+    // Ends the object; the module may be unloaded afterwards.
+    virtual void Release() noexcept = 0;
+
+protected:
+    ~IKnrReport() = default;
+};
+
+extern "C" {
+using KnrCreateReportComponentFn = int32_t(const char* classId, const char* interfaceId, IKnrReport** object);
+}
+
+}  // namespace knr

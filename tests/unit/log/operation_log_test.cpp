@@ -1,0 +1,262 @@
+#include "log/operation_log.h"
+
+#include <gtest/gtest.h>
+
+#include "log/log_hash.h"
+#include "log/summary_view.h"
+#include "log_fixture.h"
+
+namespace knr {
+namespace {
+
+using test::kStart;
+using test::ReadFile;
+using test::WriteFile;
+
+class OperationLogTest : public test::LogSandbox {
+protected:
+    std::string DefaultLogPath() const { return (LogFolder() / "2012-06-01-1405.html").string(); }
+};
+
+TEST_F(OperationLogTest, WritesTheSealedReportWithEveryRowInOrder) {
+    auto log = MakeLog(LogKind::ShredFiles);
+    ASSERT_TRUE(log->WritesReport());
+    EXPECT_EQ(log->LogPath(), DefaultLogPath());
+    log->AddEntry(-100, "/home/u/gr\xC3\xBCn.txt", "", 0, nullptr, 0);
+    log->AddEntry(5, "/home/u/locked.txt", "", 0, nullptr, 0);
+    log->AddEntry(LogEntry{-100, "/home/u/c.txt", "", 0, LogEntryStats{}, 0});
+    log->Finish();
+    EXPECT_EQ(log->FileCount(), 3);
+    log.reset();
+
+    const std::string html = ReadFile(DefaultLogPath());
+    const size_t first = html.find("/home/u/gr&#252;n.txt</td><td></td><td>Shredded");
+    const size_t second = html.find("/home/u/locked.txt</td><td></td><td>Locked");
+    const size_t third = html.find("/home/u/c.txt");
+    ASSERT_NE(first, std::string::npos) << html;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_LT(third, html.find("</table>"));
+    for (const char* text : {"Operation: Shredding", "Count: Files: 3 files", "Summary: 3 files shredded",
+                             "Done with errors", "img/symb_failed.gif", "Method: Three passes",
+                             "img/symb_success_small.gif", "img/symb_failed_small.gif"}) {
+        EXPECT_NE(html.find(text), std::string::npos) << text;
+    }
+    EXPECT_NE(html.find("Log: " + DefaultLogPath()), std::string::npos);
+    EXPECT_NE(html.find("src=\"" + TemplateFolder().string() + "/img/"), std::string::npos);
+    EXPECT_NE(html.find("Maker: Ke</font></font><font color=\"#333333\" size=\"2\" face=\"Arial, Helvetica, "
+                        "sans-serif\"><font size=\"1\">lnor Security</font></font>"),
+              std::string::npos);
+    for (const char* marker : {"TABLE_ROW_START", "TABLE_ROW_END", "SRC_FILE_PATH", "<!--VAR_HASH-->"}) {
+        EXPECT_EQ(html.find(marker), std::string::npos) << marker;
+    }
+    for (const unsigned char c : html) ASSERT_LE(c, 0x80);
+    EXPECT_FALSE(std::filesystem::exists(DefaultLogPath() + "(1)"));
+    EXPECT_TRUE(VerifyLogFile(DefaultLogPath()));
+}
+
+TEST_F(OperationLogTest, OverallStatusFollowsTheEntries) {
+    struct Case {
+        std::vector<int32_t> results;
+        const char* text;
+        const char* image;
+    };
+    const Case cases[] = {
+        {{-100, -100}, "All done", "symb_success.gif"},
+        {{-100, 5}, "Done with errors", "symb_failed.gif"},
+        {{5}, "Nothing done", "symb_failed.gif"},
+        {{}, "Nothing done", "symb_failed.gif"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = (root_ / ("status" + std::to_string(n++) + ".html")).string();
+        auto log = MakeLog(LogKind::ShredFiles, -1, path);
+        for (const int32_t result : c.results) log->AddEntry(result, "/f", "", 0, nullptr, 0);
+        EXPECT_EQ(log->AnySuccess(), c.text != std::string("Nothing done"));
+        log->Finish();
+        const std::string html = ReadFile(path);
+        EXPECT_NE(html.find(std::string("img/") + c.image + "\"> " + c.text), std::string::npos) << c.text;
+        EXPECT_NE(html.find(std::to_string(c.results.size()) + " files shredded"), std::string::npos);
+    }
+}
+
+TEST_F(OperationLogTest, GivenFileCountIsReportedAndTheCallbacksCanRaiseIt) {
+    auto log = MakeLog(LogKind::ShredFiles, 0, (root_ / "count.html").string());
+    log->SetFileCount(7);
+    log->AddEntry(-100, "/f", "", 0, nullptr, 0);
+    log->Finish();
+    EXPECT_NE(ReadFile(root_ / "count.html").find("Summary: 7 files shredded"), std::string::npos);
+}
+
+TEST_F(OperationLogTest, DiskWipeLeavesFileCountsAndOperationAsComments) {
+    auto log = MakeLog(LogKind::DiskWipe, 0);
+    LogEntryStats stats;
+    stats.driveLetter = 'C';
+    log->AddEntry(1, "Free space C:", "", 1, &stats, 0);
+    log->AddEntry(7, "Names C:", "", 3, nullptr, 0);
+    log->Finish();
+    const std::string html = ReadFile(DefaultLogPath());
+    for (const char* text : {"Operation: <!--VAR_TEXT_OPERATION-->",
+                             "Count: <!--VAR_TEXT_INTRODUCTION_2--> <!--VAR_NO_OF_FILES-->", "Summary: n/a",
+                             "<td>Free space C:</td><td><!--DEST_FILE--></td><td>Free space wiped</td>",
+                             "<td>Names failed (7)</td>", "Done with errors"}) {
+        EXPECT_NE(html.find(text), std::string::npos) << text;
+    }
+    EXPECT_TRUE(VerifyLogFile(DefaultLogPath()));
+}
+
+TEST_F(OperationLogTest, DurationDropsWholeDays) {
+    auto log = MakeLog(LogKind::ShredFiles);
+    now_ = kStart + 25 * 3600 + 61;
+    log->Finish();
+    EXPECT_NE(ReadFile(DefaultLogPath()).find("Duration: 01:01:01"), std::string::npos);
+}
+
+TEST_F(OperationLogTest, KoreanTextsGetTheirFontInThePage) {
+    texts_.texts["Language_codes"] = "KOR";
+    auto log = MakeLog(LogKind::ShredFiles);
+    log->AddEntry(-100, "/f", "", 0, nullptr, 0);
+    log->Finish();
+    const std::string html = ReadFile(DefaultLogPath());
+    EXPECT_NE(html.find("<p style='font-family:Batang'>Operation"), std::string::npos);
+    EXPECT_NE(html.find("<font style='font-family:Batang' face=\"x\">"), std::string::npos);
+    EXPECT_NE(html.find("<p style='font-family:Batang' class=\"hash\">"), std::string::npos);
+    EXPECT_TRUE(VerifyLogFile(DefaultLogPath()));
+}
+
+TEST_F(OperationLogTest, PreviousVersionsAreNoted) {
+    auto log = MakeLog(LogKind::RecycleBin);
+    log->NotePreviousVersions();
+    log->Finish();
+    EXPECT_NE(ReadFile(DefaultLogPath()).find("Previous: Previous versions Yes"), std::string::npos);
+}
+
+TEST_F(OperationLogTest, MissingTemplateIsReportedAndTheLogStillCounts) {
+    std::filesystem::remove(TemplateFolder() / "logfile.html");
+    testing::internal::CaptureStdout();
+    auto log = MakeLog(LogKind::ShredFiles);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "Message: No template at " + (TemplateFolder() / "logfile.html").string() + "\n");
+    EXPECT_FALSE(log->WritesReport());
+    EXPECT_TRUE(log->LogPath().empty());
+    log->AddEntry(-100, "/f", "", 0, nullptr, 0);
+    log->Finish();
+    EXPECT_EQ(log->FileCount(), 1);
+    EXPECT_TRUE(!std::filesystem::exists(LogFolder()) || std::filesystem::is_empty(LogFolder()));
+}
+
+TEST_F(OperationLogTest, TemplateWithoutRowMarkersOrHashLineStillWritesTheReport) {
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        bool verifies;
+    };
+    const Case cases[] = {
+        {"no row start", "<!--TABLE_ROW_START-->", "", true},
+        {"no row end", "<!--TABLE_ROW_END-->", "", true},
+        {"no hash line", "<!--HASH-->", "", false},
+    };
+    for (const Case& c : cases) {
+        std::string page = test::kFixtureTemplate;
+        page.replace(page.find(c.from), std::string_view(c.from).size(), c.to);
+        WriteFile(TemplateFolder() / "logfile.html", page);
+        const std::string path = (root_ / (std::string(c.name) + ".html")).string();
+        auto log = MakeLog(LogKind::ShredFiles, -1, path);
+        log->AddEntry(-100, "/secret-name", "", 0, nullptr, 0);
+        log->Finish();
+        const std::string html = ReadFile(path);
+        EXPECT_NE(html.find("1 files shredded"), std::string::npos) << c.name;
+        EXPECT_EQ(VerifyLogFile(path), c.verifies) << c.name;
+    }
+}
+
+TEST_F(OperationLogTest, UncreatableFilesMeanNoReportAndNoCrash) {
+    WriteFile(root_ / "plain-file", "x");
+    SetSettings(TemplateFolder(), root_ / "plain-file" / "logs");
+    auto noFolder = MakeLog(LogKind::ShredFiles);
+    EXPECT_FALSE(noFolder->WritesReport());
+    noFolder->AddEntry(-100, "/f", "", 0, nullptr, 0);
+    noFolder->Finish();
+
+    const std::string path = (root_ / "rows.html").string();
+    for (int n = 1; n <= 100; ++n) std::filesystem::create_directory(path + "(" + std::to_string(n) + ")");
+    auto noRows = MakeLog(LogKind::ShredFiles, -1, path);
+    EXPECT_FALSE(noRows->WritesReport());
+    noRows->AddEntry(-100, "/f", "", 0, nullptr, 0);
+    noRows->Finish();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+
+    auto noPath = MakeLog(LogKind::ShredFiles, -1, (root_ / "missing" / "x.html").string());
+    EXPECT_FALSE(noPath->WritesReport());
+    noPath->Finish();
+}
+
+TEST_F(OperationLogTest, ExistingFilesBesideTheLogAreNeverOverwritten) {
+    const std::string path = (root_ / "given.html").string();
+    WriteFile(path + "(1)", "someone else's file");
+    auto log = MakeLog(LogKind::ShredFiles, -1, path);
+    log->AddEntry(-100, "/f", "", 0, nullptr, 0);
+    log->Finish();
+    EXPECT_EQ(ReadFile(path + "(1)"), "someone else's file");
+    EXPECT_FALSE(std::filesystem::exists(path + "(2)"));
+    EXPECT_TRUE(VerifyLogFile(path));
+}
+
+class RecordingView final : public SummaryView {
+public:
+    void ShowSummary(const std::string& logPath, bool anySuccess, bool anyFailure) override {
+        shown = true;
+        path = logPath;
+        success = anySuccess;
+        failure = anyFailure;
+    }
+    bool shown = false;
+    std::string path;
+    bool success = false;
+    bool failure = false;
+};
+
+TEST_F(OperationLogTest, SummaryIsShownWhenWantedAndNotHidden) {
+    RecordingView view;
+    InstallSummaryView(&view);
+    struct Case {
+        const char* name;
+        bool showSummary;
+        const char* hide;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"wanted", true, nullptr, true},
+        {"not wanted", false, nullptr, false},
+        {"hidden by the user", true, "dword:00000001", false},
+        {"hide cleared", true, "dword:00000000", true},
+    };
+    for (const Case& c : cases) {
+        view = RecordingView();
+        WriteFile(root_ / "user.reg", std::string("Windows Registry Editor Version 5.00\n\n"
+                                                  "[HKEY_CURRENT_USER\\Software\\TestCo\\Shredder\\Settings]\n") +
+                                          (c.hide ? std::string("\"HideSummary\"=") + c.hide + "\n" : ""));
+        const std::string path = (root_ / (std::string(c.name) + ".html")).string();
+        OperationLog log(LogKind::ShredFiles, -1, 0, 3, c.showSummary, path, services_);
+        log.AddEntry(5, "/f", "", 0, nullptr, 0);
+        log.Finish();
+        EXPECT_EQ(view.shown, c.shown) << c.name;
+        if (c.shown) {
+            EXPECT_EQ(view.path, path);
+            EXPECT_FALSE(view.success);
+            EXPECT_TRUE(view.failure);
+        }
+    }
+    // A log that wrote no file never hands a path to the summary.
+    view = RecordingView();
+    OperationLog unwritten(LogKind::ShredFiles, -1, 0, 3, true, (root_ / "no" / "x.html").string(), services_);
+    unwritten.Finish();
+    EXPECT_TRUE(view.shown);
+    EXPECT_EQ(view.path, "");
+    InstallSummaryView(nullptr);
+}
+
+}  // namespace
+}  // namespace knr
