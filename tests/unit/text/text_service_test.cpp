@@ -4,11 +4,14 @@
 // that give their codes) and registers it in a temporary machine hive.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include "foundation/text_service.h"
+#include "language/language_abi.h"
+#include "platform/dynamic_module.h"
 #include "unit/platform/temp_folder.h"
 
 namespace knr {
@@ -241,6 +244,44 @@ TEST_F(TextServiceTest, ResourcePicturesByNameAndNumber) {
     const auto [missing, printed] = Printed([] { return LoadResourceBitmap("row_done") ? "picture" : ""; });
     EXPECT_EQ(missing, "");
     EXPECT_EQ(printed, "Message: Could not locate necessary dll 'KNRResource.dll'\n");
+}
+
+// The manager's own contract: records never beyond the caller's capacity, texts cut to their
+// buffers, the folder copy only shortened, and the code set for the process.
+TEST_F(TextServiceTest, ManagerFillsAtMostTheCallersRecordsAndHonoursTheSetCode) {
+    PlaceLanguages({{"ENU", kModuleA}, {"DEU", kModuleB}, {"NTV", kModuleA}});
+    const platform::DynamicModule manager(kManager);
+    auto* languages = reinterpret_cast<KnrGetLanguagesFn*>(manager.Symbol("GetLanguages"));
+    auto* current = reinterpret_cast<KnrGetCurrentLanguageFn*>(manager.Symbol("GetCurrentLanguage"));
+    auto* setCurrent = reinterpret_cast<KnrSetCurrentLanguageFn*>(manager.Symbol("SetCurrentLanguage"));
+    ASSERT_TRUE(languages && current && setCurrent);
+
+    char code[KNR_LANGUAGE_CODE_BYTES], name[KNR_LANGUAGE_NAME_BYTES], path[KNR_LANGUAGE_PATH_BYTES],
+        extra[KNR_LANGUAGE_EXTRA_BYTES];
+    KnrLanguageRecord records[2] = {{code, name, path, extra}, {nullptr, nullptr, nullptr, nullptr}};
+    std::string folder = folder_ + "/";
+    std::string version = "1.0.0.0";
+    EXPECT_EQ(languages(folder.data(), "KNRLanguage_*.dll", version.data(), records, 1), 1);
+    EXPECT_STREQ(folder.c_str(), folder_.c_str());  // the trailing "/" is gone
+    EXPECT_STREQ(code, "NTV");
+    EXPECT_EQ(std::string(path), folder_ + "/KNRLanguage_NTV.dll");
+    EXPECT_STREQ(extra, "");
+
+    auto currentCode = [&] {
+        char* text = current();
+        std::string copy = text ? text : "(null)";
+        std::free(text);
+        return copy;
+    };
+    test::ScopedEnv lang("LANG", "de_DE.UTF-8");
+    EXPECT_EQ(currentCode(), "DEU");
+    EXPECT_EQ(setCurrent("fra"), 1);
+    EXPECT_EQ(currentCode(), "FRA");
+    EXPECT_EQ(setCurrent("TOOLONG"), 0);
+    EXPECT_EQ(setCurrent("a/b"), 0);
+    EXPECT_EQ(currentCode(), "FRA");
+    EXPECT_EQ(setCurrent(""), 1);  // back to the environment
+    EXPECT_EQ(currentCode(), "DEU");
 }
 
 }  // namespace
