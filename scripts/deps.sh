@@ -7,7 +7,7 @@ KNR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev libpugixml-dev
                     libgtest-dev libgmock-dev libbenchmark-dev)
 # Forensic tests need the file-system tools; the terminal test needs tmux; the report
 # test renders the log in a headless browser.
-KNR_TEST_PACKAGES=(util-linux e2fsprogs xfsprogs ntfs-3g btrfs-progs tmux)
+KNR_TEST_PACKAGES=(util-linux e2fsprogs xfsprogs ntfs-3g btrfs-progs tmux chromium)
 
 knr_install_packages() {
     local missing=()

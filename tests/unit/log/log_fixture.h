@@ -134,7 +134,8 @@ protected:
     void SetSettings(const std::filesystem::path& templates, const std::filesystem::path& logs,
                      const std::string& more = "") {
         WriteFile(root_ / "machine.reg", "Windows Registry Editor Version 5.00\n\n"
-                                         "[HKEY_LOCAL_MACHINE\\Software\\TestCo\\Shredder\\Settings]\n"
+                                         "[HKEY_LOCAL_MACHINE\\Software\\" + texts_.TextIn(0, "company_ntv") + "\\" +
+                                             texts_.TextIn(0, "knr_shredding_ntv") + "\\Settings]\n"
                                          "\"TemplatePath\"=\"" + templates.string() + "\"\n"
                                          "\"LogPath\"=\"" + logs.string() + "\"\n" + more);
     }

@@ -1,0 +1,134 @@
+// The operation log with the real report component module and the installed template.
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <unistd.h>
+
+#include "catalog_texts.h"
+#include "log/log_hash.h"
+#include "log/report_component.h"
+#include "log/setup_command.h"
+#include "platform/hive_file.h"
+
+namespace knr {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+const std::string kModule = std::string(KNR_BIN_DIR) + "/KNRReport.dll";
+const std::string kServerSection =
+    "[HKEY_LOCAL_MACHINE\\CLSID\\{C6659361-1625-4746-931C-36014B146679}\\InprocServer32]\n";
+
+class ReportComponentTest : public test::LogSandbox {
+protected:
+    void SetUp() override {
+        LogSandbox::SetUp();
+        services_.createComponent = nullptr;  // the registered module
+        Register(kModule);
+    }
+    void Register(const std::string& module, const std::string& userOption = "") {
+        SetSettings(std::string(KNR_BIN_DIR) + "/template/", LogFolder(),
+                    "\n" + kServerSection + "@=\"" + module + "\"\n");
+        if (!userOption.empty()) {
+            WriteFile(root_ / "user.reg", "Windows Registry Editor Version 5.00\n\n"
+                                          "[HKEY_CURRENT_USER\\CLSID\\{C6659361-1625-4746-931C-36014B146679}]\n"
+                                          "\"OutputOption\"=\"" + userOption + "\"\n");
+        }
+    }
+    std::string WriteLog(const std::string& name, int entries) {
+        const std::string path = (root_ / (name + ".html")).string();
+        auto log = MakeLog(LogKind::ShredFiles, -1, path);
+        for (int i = 0; i < entries; ++i) {
+            LogEntryStats stats{4096, 1, 2, 3, 0};
+            log->AddEntry(i % 2 ? 5 : -100, "/home/u/file" + std::to_string(i), "", 0, &stats, 0);
+        }
+        log->AddEntry(-100, std::string("/home/u/bad\xFF\x01name"), "", 0, nullptr, 0);
+        log->NotePreviousVersions();
+        log->Finish();
+        return path;
+    }
+};
+
+TEST_F(ReportComponentTest, CompanionHoldsHeaderSectionsEveryRecordAndPreviousVersions) {
+    const std::string log = WriteLog("report", 5);
+    EXPECT_TRUE(VerifyLogFile(log));
+    pugi::xml_document xml;
+    const pugi::xml_parse_result parsed = xml.load_file((root_ / "report.xml").c_str());
+    ASSERT_TRUE(parsed) << parsed.description();
+    const pugi::xml_node report = xml.child("report");
+    EXPECT_STREQ(report.attribute("product").value(), "Shredder");
+    EXPECT_STRNE(report.attribute("version").value(), "");
+    const pugi::xml_node os = report.find_child_by_attribute("section", "name", "operating_system");
+    ASSERT_TRUE(os);
+    for (const char* name : {"computer_name", "user_name", "version"}) {
+        EXPECT_TRUE(os.find_child_by_attribute("value", "name", name)) << name;
+    }
+    EXPECT_STREQ(report.find_child_by_attribute("group", "name", "operation_info")
+                     .find_child_by_attribute("value", "name", "previous_versions")
+                     .text()
+                     .get(),
+                 "Yes");
+    const pugi::xml_node records = report.child("records");
+    EXPECT_EQ(records.attribute("count").as_int(), 6);
+    int n = 0;
+    for (const pugi::xml_node record : records.children("record")) {
+        if (n < 5) {
+            EXPECT_EQ(std::string(record.child("path").text().get()), "/home/u/file" + std::to_string(n));
+            EXPECT_STREQ(record.attribute("status").value(), n % 2 ? "failed" : "Successful");
+            EXPECT_STREQ(record.attribute("operation").value(), "File Shredding");
+            EXPECT_EQ(record.attribute("algorithm").as_int(), 3);
+            EXPECT_EQ(record.attribute("counter_c").as_int(), 3);
+        } else {
+            EXPECT_STREQ(record.child("path").attribute("encoding").value(), "percent");
+            EXPECT_STREQ(record.child("path").text().get(), "/home/u/bad%FF%01name");
+        }
+        ++n;
+    }
+    EXPECT_EQ(n, 6);
+}
+
+TEST_F(ReportComponentTest, OutputOptionChoosesBetweenOverwritingAndNewNames) {
+    WriteLog("named", 1);
+    WriteLog("named", 2);
+    EXPECT_FALSE(std::filesystem::exists(root_ / "named(1).xml"));
+    Register(kModule, "numbered");
+    WriteLog("named", 3);
+    pugi::xml_document first;
+    pugi::xml_document second;
+    ASSERT_TRUE(first.load_file((root_ / "named.xml").c_str()));
+    ASSERT_TRUE(second.load_file((root_ / "named(1).xml").c_str()));
+    EXPECT_EQ(first.child("report").child("records").attribute("count").as_int(), 3);
+    EXPECT_EQ(second.child("report").child("records").attribute("count").as_int(), 4);
+}
+
+TEST_F(ReportComponentTest, MissingComponentStillWritesTheLog) {
+    Register((root_ / "nowhere" / "KNRReport.dll").string());
+    EXPECT_EQ(ReportComponent::CreateRegistered(), nullptr);
+    const std::string log = WriteLog("alone", 2);
+    EXPECT_TRUE(VerifyLogFile(log));
+    EXPECT_FALSE(std::filesystem::exists(root_ / "alone.xml"));
+}
+
+TEST_F(ReportComponentTest, SetupRegistersTheModuleForRootOnly) {
+    const std::filesystem::path link = root_ / "link.dll";
+    std::filesystem::create_symlink(kModule, link);
+    Register(link.string());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SetupCommand(), -1);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const auto server = platform::Hive::Load((root_ / "machine.reg").string())
+                            .Find("CLSID\\{C6659361-1625-4746-931C-36014B146679}\\InprocServer32", "");
+    ASSERT_TRUE(server);
+    if (geteuid() == 0) {
+        EXPECT_EQ(printed, "");
+        EXPECT_EQ(server->text, std::filesystem::canonical(kModule).string());
+        EXPECT_NE(ReadFile(root_ / "machine.reg").find("\"TemplatePath\""), std::string::npos);
+    } else {
+        EXPECT_NE(printed.find("needs root"), std::string::npos) << printed;
+        EXPECT_EQ(server->text, link.string());
+    }
+}
+
+}  // namespace
+}  // namespace knr
