@@ -35,8 +35,8 @@ enum class Stream { Ok, Full, Stopped, Failed };
 
 class Filler {
 public:
-    Filler(const FillIo& io, const WipeControl& control, WipeReporter& reporter, int workFd, uint64_t blockSize)
-        : io_(io), control_(control), reporter_(reporter), workFd_(workFd), blockSize_(blockSize) {}
+    Filler(const FillIo& io, const WipeControl& control, WipeReporter& reporter, uint64_t blockSize)
+        : io_(io), control_(control), reporter_(reporter), blockSize_(blockSize) {}
 
     // Writes pass bytes of stream into fd from 0 up to cap. With fill set, a full disk ends
     // the file (after shrinking the writes down to one block); otherwise it is a failure.
@@ -88,7 +88,6 @@ private:
     const FillIo& io_;
     const WipeControl& control_;
     WipeReporter& reporter_;
-    const int workFd_;
     const uint64_t blockSize_;
     uint64_t total_ = 0;
 };
@@ -109,8 +108,16 @@ int32_t FillBlocks(Filler& filler, const FillIo& io, int workFd, const shredding
         FillFile file{"f" + std::to_string(files->size())};
         platform::UniqueFd fd = OpenFillFile(workFd, file.name, true);
         if (!fd.Valid()) return errno == ENOSPC || errno == EDQUOT ? KNR_DISK_DONE : KNR_DISK_WRITE_ERROR;
-        const Stream stream = filler.Write(fd.Get(), pass, key, files->size(), kFileCap, true, &file.size);
-        const bool synced = io.sync(fd.Get()) == 0;
+        Stream stream = filler.Write(fd.Get(), pass, key, files->size(), kFileCap, true, &file.size);
+        bool synced = io.sync(fd.Get()) == 0;
+        if (!synced && (errno == ENOSPC || errno == EDQUOT)) {
+            // Delayed allocation found no block for the tail at write-back (xfs): those pages
+            // are dropped, so cut the file at its first hole and take the disk as full.
+            const off_t hole = ::lseek(fd.Get(), 0, SEEK_HOLE);
+            if (hole >= 0 && ::ftruncate(fd.Get(), hole) == 0) file.size = static_cast<uint64_t>(hole);
+            synced = io.sync(fd.Get()) == 0;
+            if (stream == Stream::Ok) stream = Stream::Full;
+        }
         files->push_back(file);
         if (stream == Stream::Stopped || stream == Stream::Failed) return ResultOf(stream);
         if (!synced) return KNR_DISK_WRITE_ERROR;
@@ -186,7 +193,7 @@ FreeSpaceOutcome WipeFreeSpace(const FreeSpaceTarget& target, int32_t method, co
         ReserveLend lend(target.fsType, target.device, target.rootFd);
         ReadFsFacts(target.mountPoint, &facts);
         reporter.AnnounceFreeSpace(facts.freeBytes * plan->passes.size());
-        Filler filler(io, control, reporter, target.workFd, facts.blockSize);
+        Filler filler(io, control, reporter, facts.blockSize);
         outcome.result = FillBlocks(filler, io, target.workFd, plan->passes[0], key, &files);
         if (outcome.result == KNR_DISK_DONE && IsNtfs(target.fsType) && ReadFsFacts(target.mountPoint, &facts))
             FillRecords(filler, io, target.workFd, plan->passes[0], key, facts.freeInodes, control, &files);
