@@ -1,0 +1,43 @@
+// Matching the command word and running its row.
+#include "app/dispatch.h"
+
+#include <cstdio>
+
+#include "app/command_table.h"
+#include "foundation/engine_module.h"
+#include "foundation/text_service.h"
+
+namespace knr {
+namespace {
+
+void PrintMessage(const std::string& text) {
+    std::printf("Message: %s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+// Tells on standard error what a command with too few arguments needs (standard output
+// stays as the command would leave it).
+void PrintMissingArguments(const CommandRow& row) {
+    const std::string text = std::string(row.word) + ": " + TextService::Instance().Text("cmd_missing_arguments") +
+                             " knrshred " + std::string(row.word) + " " + std::string(row.arguments);
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+}  // namespace
+
+int32_t DispatchCommand(std::span<const std::string> items) {
+    TextService& texts = TextService::Instance();
+    if (ApplicationFolder().empty()) {
+        PrintMessage(texts.Text("error_missing_app_path"));
+        return -1;
+    }
+    if (items.size() < 2) return static_cast<int32_t>(items.size());
+    const CommandRow& row = FindCommand(items[1]);
+    if (static_cast<int32_t>(items.size()) < row.items) {
+        if (!row.word.empty()) PrintMissingArguments(row);
+        return -1;
+    }
+    return row.run(CommandCall{items});
+}
+
+}  // namespace knr

@@ -1,0 +1,15 @@
+// The help text of "--help": every row of the command table with its arguments and its
+// description, the options of the shred commands, the shredding methods and the exit codes.
+// Built from the table, so it lists exactly what the dispatcher runs.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace knr {
+
+// text answers the catalog text of a key in the user's language.
+std::string UsageText(const std::function<std::string(std::string_view)>& text);
+
+}  // namespace knr

@@ -1,0 +1,29 @@
+// Ctrl-C and termination requests during a console job. While an InterruptGuard lives, the
+// first SIGINT or SIGTERM only records that the job must stop at its next safe point (the end
+// of the file in work) and writes the guard's first notice to standard error; the second one
+// also writes 1 into the job's stop byte, so the engine stops after its current block, and
+// writes the second notice; from then on both signals have their default effect again, so a
+// third Ctrl-C ends the program at once. One guard at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace knr::platform {
+
+class InterruptGuard {
+public:
+    // stopNow: the byte the engine reads as its abort flag; it must outlive the guard.
+    InterruptGuard(volatile uint8_t* stopNow, std::string firstNotice, std::string secondNotice);
+    // Puts the earlier signal actions back.
+    ~InterruptGuard();
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+    // The first signal caught while the guard lives (SIGINT or SIGTERM), 0 while none.
+    static int CaughtSignal();
+    // How many signals were caught while the guard lives.
+    static int CaughtCount();
+};
+
+}  // namespace knr::platform

@@ -1,0 +1,105 @@
+// Running a console shred job: the log and the progress object, one engine call per target,
+// the exit code, and the orderly stop on an interrupt.
+#include "shred/command_shred_job.h"
+
+#include <memory>
+#include <optional>
+
+#include "foundation/text_service.h"
+#include "log/operation_log.h"
+#include "platform/interrupt_signal.h"
+#include "shred/callback_dialog.h"
+#include "shred/shred_engine_binding.h"
+#include "shredding/knr_shredding.h"
+
+namespace knr {
+namespace {
+
+// The callback target the engine receives: forwards to the progress object (none for "/ss")
+// and, once an interrupt was caught, raises the abort flag as soon as a file is finished, so
+// the engine stops between files and no file is left half done.
+class StopBetweenFiles : public ShredCallbackTarget {
+public:
+    StopBetweenFiles(ShredCallbackTarget* inner, volatile uint8_t* abortFlag) : inner_(inner), abortFlag_(abortFlag) {}
+
+    void SetCurrentPercent(int32_t percent) override {
+        if (inner_ != nullptr) inner_->SetCurrentPercent(percent);
+    }
+    void AttachPauseEvent(platform::Event** pauseEvent) override {
+        if (inner_ != nullptr) inner_->AttachPauseEvent(pauseEvent);
+    }
+    void RecordStats(uint64_t byteCount, int32_t counterA, int32_t counterB, int32_t counterC) override {
+        if (inner_ != nullptr) inner_->RecordStats(byteCount, counterA, counterB, counterC);
+    }
+    int32_t StepTotal() override {
+        const int32_t done = inner_ != nullptr ? inner_->StepTotal() : -1;
+        if (platform::InterruptGuard::CaughtCount() > 0) *abortFlag_ = 1;
+        return done;
+    }
+    void AddLogEntry(std::string_view path, int32_t result, uint32_t systemError) override {
+        if (inner_ != nullptr) inner_->AddLogEntry(path, result, systemError);
+    }
+    bool HasLog() const override { return inner_ != nullptr && inner_->HasLog(); }
+    int32_t LogFileCount() const override { return inner_ != nullptr ? inner_->LogFileCount() : 0; }
+    void SetLogFileCount(int32_t fileCount) override {
+        if (inner_ != nullptr) inner_->SetLogFileCount(fileCount);
+    }
+    void AddLogRow(int32_t result, std::string_view source, std::string_view destination,
+                   uint32_t systemError) override {
+        if (inner_ != nullptr) inner_->AddLogRow(result, source, destination, systemError);
+    }
+
+private:
+    ShredCallbackTarget* inner_;
+    volatile uint8_t* abortFlag_;
+};
+
+bool Interrupted() { return platform::InterruptGuard::CaughtCount() > 0; }
+
+int32_t CallEngine(const CommandShredJob& job, ShredCallbackTarget* target, const std::string& path,
+                   volatile uint8_t* abortFlag) {
+    if (job.byDate) return KNRShredFileByDate(job.algorithm, target, path, job.date, abortFlag, 0);
+    return KNRShredFile(job.algorithm, target, path, abortFlag, job.flags);
+}
+
+// Shreds the targets in order; after an interrupt, the target in work (when the engine left
+// it unfinished) and every target not reached get a row saying they were aborted.
+void ShredTargets(CommandShredJob& job, OperationLog* log, ShredCallbackTarget* target,
+                  volatile uint8_t* abortFlag) {
+    for (const std::string& path : job.targets) {
+        if (Interrupted()) {
+            if (log != nullptr) log->AddEntry(kKnrShredAborted, path, "", 0, nullptr, 0);
+            continue;
+        }
+        job.lastResult = CallEngine(job, target, path, abortFlag);
+        const bool unfinished = Interrupted() && job.lastResult == kKnrShredAborted;
+        if (log != nullptr && (job.targetOnly || unfinished)) log->AddEntry(job.lastResult, path, "", 0, nullptr, 0);
+    }
+}
+
+}  // namespace
+
+int32_t RunCommandShredJob(CommandShredJob& job) {
+    TextService& texts = TextService::Instance();
+    volatile uint8_t abortFlag = 0;
+    const platform::InterruptGuard guard(&abortFlag, "\n" + texts.Text("cmd_interrupt_finish_file") + "\n",
+                                         "\n" + texts.Text("cmd_interrupt_stop_now") + "\n");
+    std::unique_ptr<OperationLog> log;
+    std::optional<CKNRTKelnorCallBackDialog> progress;
+    if (job.logged) {
+        log = std::make_unique<OperationLog>(LogKind::ShredFiles, job.logFileCount, texts.CurrentLanguage(),
+                                             job.algorithm, false, job.logPath);
+        progress.emplace(false, texts.CurrentLanguage());
+        if (!job.targetOnly) progress->AttachLog(log.get());
+    }
+    StopBetweenFiles target(progress ? &*progress : nullptr, &abortFlag);
+    ShredTargets(job, log.get(), &target, &abortFlag);
+    const int caught = platform::InterruptGuard::CaughtSignal();
+    const int32_t code = caught != 0 ? kInterruptedExitBase + caught : (job.lastResult == kKnrShredOk ? 0 : job.lastResult);
+    if (log) log->Finish();
+    log.reset();
+    progress.reset();
+    return code;
+}
+
+}  // namespace knr

@@ -1,0 +1,34 @@
+// The console shred jobs "/ss", "/ssl", "/ssotd" and "/ssotnd": every target goes to the
+// shredding engine in command-line order on the calling thread; the terminal shows the
+// engine's progress, and every command but "/ss" keeps an operation log of the results.
+// Ctrl-C (or SIGTERM) stops the job once the file in work is finished, a second one after
+// the engine's current block; the log is finished with what was done either way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace knr {
+
+struct CommandShredJob {
+    bool byDate = false;       // "/ssotd", "/ssotnd": KNRShredFileByDate
+    int32_t algorithm = 0;
+    int32_t flags = 0;         // 1 "/leave", 2 "/force"; 0 for the date commands
+    std::vector<std::string> targets;
+    std::string date;          // date commands: "%Y-%m-%d"
+    bool logged = false;       // every command but "/ss"
+    int32_t logFileCount = -1; // "/ssl": -1 (count the entries); date commands: 0
+    std::string logPath;       // "/ssl": the "/log:" value; empty: the log names its file
+    bool targetOnly = false;   // "/ssl" with "/loglevel:target": one entry per target
+    int32_t lastResult = 0;    // result of the last engine call
+};
+
+// The exit code of a job stopped by a signal: 128 + the signal number (130 for Ctrl-C).
+constexpr int32_t kInterruptedExitBase = 128;
+
+// Runs the job. Answers lastResult with -100 turned into 0, or 128 + the signal number when
+// the job was interrupted.
+int32_t RunCommandShredJob(CommandShredJob& job);
+
+}  // namespace knr

@@ -1,0 +1,226 @@
+// The command line of the built program, case by case: the command table and its exit codes,
+// the options of the shred commands, the logs they write, against the real engine on
+// temporary files or a fake engine that records its calls and answers chosen results.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli_sandbox.h"
+
+namespace knr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Case {
+    const char* name;
+    Engine engine;
+    std::vector<std::string> args;  // "{w}" the work folder, "{t}" the sandbox
+    int exitCode;                   // as the shell sees it (-1 is 255)
+    std::vector<std::string> gone = {};
+    std::vector<std::string> kept = {};
+    std::string printed = {};            // must appear in the output
+    int logRows = -1;                    // rows of {t}/run.html (which must verify); -1: not checked
+    int logsInFolder = -1;               // logs in the log folder; -1: not checked
+    std::string fakeResults = {};        // fake engine: results of its calls in order
+    std::vector<std::string> calls = {}; // fake engine: the calls expected, in order
+    std::string logHas = {};             // text in {t}/run.html
+};
+
+// Today minus 7 days as the program computes it: the local date of now - 7 x 86400 s.
+std::string LocalDateDaysAgo(int days) {
+    const std::time_t then = std::time(nullptr) - static_cast<std::time_t>(days) * 86400;
+    std::tm local{};
+    ::localtime_r(&then, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+std::string Fill(std::string text, const CliSandbox& box) {
+    const std::pair<std::string, std::string> names[] = {
+        {"{w}", box.Work()}, {"{t}", box.Root()}, {"{date7}", LocalDateDaysAgo(7)},
+        {"{cwd}", fs::current_path().string()},
+    };
+    for (const auto& [name, value] : names)
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
+            text.replace(at, name.size(), value);
+    return text;
+}
+
+// a, b, ro (read-only), d1 and d2 with ten files each, old/ancient (changed in 1990) and
+// old/recent.
+void MakeWorkFiles(const CliSandbox& box) {
+    const std::string w = box.Work();
+    for (const char* name : {"a", "b", "ro", "old/ancient", "old/recent"}) {
+        fs::create_directories(fs::path(w + "/" + name).parent_path());
+        std::ofstream(w + "/" + name) << "content of " << name << "\n";
+    }
+    for (const char* folder : {"d1", "d2"}) {
+        fs::create_directories(w + "/" + folder);
+        for (int i = 0; i < 10; ++i) std::ofstream(w + "/" + folder + "/f" + std::to_string(i)) << "file " << i;
+    }
+    ::chmod((w + "/ro").c_str(), 0444);
+    const utimbuf old{631152000, 631152000};  // 1990-01-01
+    ::utime((w + "/old/ancient").c_str(), &old);
+}
+
+std::vector<std::string> RecordedCalls(const CliSandbox& box) {
+    std::vector<std::string> calls;
+    std::ifstream in(box.FakeRecord());
+    for (std::string line; std::getline(in, line);) calls.push_back(line);
+    return calls;
+}
+
+const std::string kRunLog = "/log:{t}/run.html";
+const std::string kMissingEngine = "Message: Could not locate necessary dll 'KNRShredding.dll'. Error: ";
+
+std::vector<Case> Cases() {
+    const std::string nas = ::geteuid() == 0 ? "/nas: not available in this version yet."
+                                             : "This command needs to be run as administrator.";
+    return {
+        {"no arguments", Engine::Real, {}, 1, {}, {"{w}/a"}, "", -1, 0},
+        {"letter case ignored", Engine::Real, {"/SS", "0", "{w}/a"}, 0, {"{w}/a"}, {"{w}/b"}, "", -1, 0},
+        {"/ss with three items", Engine::Fake, {"/ss", "0"}, 255, {}, {}, "/ss: missing arguments.", -1, 0, "", {}},
+        {"/ss with /force only", Engine::Fake, {"/ss", "0", "/FORCE"}, 0, {}, {}, "", -1, 0, "", {}},
+        {"/ss with target-only logs nothing", Engine::Real, {"/ss", "0", "/loglevel:target", "{w}/a"}, 0, {"{w}/a"},
+         {}, "", -1, 0},
+        {"/ssl with an empty /log:", Engine::Real, {"/ssl", "0", "/log:", "{w}/a"}, 0, {"{w}/a"}, {}, "", -1, 1},
+        {"/ssl with two /log:", Engine::Real, {"/ssl", "0", "/log:{t}/first.html", "/LOG:{t}/run.html", "{w}/a"}, 0,
+         {"{w}/a", "{t}/first.html"}, {}, "", 1, 0},
+        {"/ssl one row per file", Engine::Real, {"/ssl", "0", kRunLog, "{w}/d1"}, 0, {"{w}/d1"}, {"{w}/d2"}, "", 10},
+        {"/ssl target-only: one row per target", Engine::Real,
+         {"/ssl", "0", "/loglevel:TARGET", kRunLog, "{w}/d1", "{w}/d2"}, 0, {"{w}/d1", "{w}/d2"}, {}, "", 2},
+        {"/ssl without targets", Engine::Real, {"/ssl", "0", kRunLog}, 0, {}, {"{w}/a"}, "", 0},
+        {"/ssl /force shreds a write-protected file", Engine::Real, {"/ssl", "0", "/force", kRunLog, "{w}/ro"}, 0,
+         {"{w}/ro"}, {}, "", 1},
+        {"without /force a write-protected file stays", Engine::Real, {"/ss", "0", "{w}/ro"}, 12, {}, {"{w}/ro"}},
+        {"/ssotd shreds what is older than the date", Engine::Real, {"/ssotd", "0", "2001-01-01", "{w}/old"}, 0,
+         {"{w}/old/ancient"}, {"{w}/old/recent"}, "", -1, 1},
+        {"/ssl /force passes flag 2 for an absolute path", Engine::Fake, {"/ssl", "0", "/force", "/home/u/x"}, 0, {},
+         {}, "", -1, 1, "", {"KNRShredFile\t/home/u/x\t0\t2"}},
+        {"relative targets become absolute; -- ends the options", Engine::Fake,
+         {"/ss", "1", "/leave", "rel/x", "--", "/leave"}, 0, {}, {}, "", -1, 0, "",
+         {"KNRShredFile\t{cwd}/rel/x\t1\t1", "KNRShredFile\t/leave\t1\t1"}},
+        {"a failing last target decides", Engine::Fake, {"/ss", "0", "{w}/a", "{w}/b"}, 2, {}, {}, "", -1, 0,
+         "-100,2", {"KNRShredFile\t{w}/a\t0\t0", "KNRShredFile\t{w}/b\t0\t0"}},
+        {"a shredded last target decides", Engine::Fake, {"/ss", "0", "{w}/a", "{w}/b"}, 0, {}, {}, "", -1, 0,
+         "2,-100", {"KNRShredFile\t{w}/a\t0\t0", "KNRShredFile\t{w}/b\t0\t0"}},
+        {"/ssl target-only row carries the engine's result", Engine::Fake,
+         {"/ssl", "0", "/loglevel:target", kRunLog, "{w}/a"}, 7, {}, {}, "", 1, -1, "7", {"KNRShredFile\t{w}/a\t0\t0"},
+         "{w}/a"},
+        {"/ssotnd with 0 days", Engine::Fake, {"/ssotnd", "0", "0", "{w}/d1"}, 255, {}, {}, "", -1, 0, "", {}},
+        {"/ssotnd with a text for days", Engine::Fake, {"/ssotnd", "0", "week", "{w}/d1"}, 255, {}, {}, "", -1, 0, "",
+         {}},
+        {"/ssotnd 7 passes the local date of 7 days ago", Engine::Fake, {"/ssotnd", "3", "7", "{w}/d1", "/force"}, 0,
+         {}, {}, "", -1, 1, "",
+         {"KNRShredFileByDate\t{w}/d1\t3\t{date7}\t0", "KNRShredFileByDate\t/force\t3\t{date7}\t0"}},
+        {"/ssotd passes its date unchanged", Engine::Fake, {"/ssotd", "12", "2001-02-03", "{w}/d1"}, 0, {}, {}, "", -1,
+         1, "", {"KNRShredFileByDate\t{w}/d1\t12\t2001-02-03\t0"}},
+        {"missing engine: one row per target, exit 0", Engine::Missing, {"/ssl", "0", kRunLog, "{w}/a", "{w}/b"}, 0,
+         {}, {"{w}/a", "{w}/b"}, kMissingEngine, 2, -1, "", {}, " --- Could not locate necessary dll"},
+        {"trash commands are not in this version", Engine::Real, {"/RAS", "0"}, 255, {}, {},
+         "/RAS: not available in this version yet."},
+        {"/nas", Engine::Real, {"/nas"}, 255, {}, {}, nas},
+        {"any other word opens the shred dialog", Engine::Real, {"/sk", "{w}/a"}, 255, {}, {"{w}/a"},
+         "/sk: not available in this version yet."},
+        {"a path as the first argument opens the shred dialog", Engine::Real, {"{w}/a"}, 255, {}, {"{w}/a"},
+         "not available in this version yet."},
+        {"/checklog without a file asks for one", Engine::Real, {"/checklog"}, 255, {}, {},
+         "/checklog: not available in this version yet."},
+        {"--help", Engine::Real, {"--help"}, 0, {}, {}, "  /ssotnd <algorithm> <days> <folder>...\n"},
+        {"-h", Engine::Real, {"-h"}, 0, {}, {}, "--version\n"},
+        {"/?", Engine::Real, {"/?"}, 0, {}, {}, "Exit codes"},
+        {"--version", Engine::Real, {"--version"}, 0, {}, {}, "Kelnor Shredder 1."},
+    };
+}
+
+void CheckCase(const Case& c) {
+    CliSandbox box;
+    box.UseEngine(c.engine);
+    MakeWorkFiles(box);
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(Fill(arg, box));
+    const knr::testing::CommandResult run = box.Run(args, {"KNR_FAKE_ENGINE_RESULTS=" + c.fakeResults});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    if (!c.printed.empty()) EXPECT_NE(run.output.find(Fill(c.printed, box)), std::string::npos) << run.output;
+    for (const std::string& path : c.gone) EXPECT_FALSE(fs::exists(Fill(path, box))) << path;
+    for (const std::string& path : c.kept) EXPECT_TRUE(fs::exists(Fill(path, box))) << path;
+    if (c.engine == Engine::Fake) {
+        std::vector<std::string> expected;
+        for (const std::string& call : c.calls) expected.push_back(Fill(call, box));
+        EXPECT_EQ(RecordedCalls(box), expected);
+    }
+    if (c.logsInFolder >= 0) EXPECT_EQ(box.LogFiles().size(), static_cast<size_t>(c.logsInFolder));
+    if (c.logRows >= 0) {
+        const std::string log = box.Root() + "/run.html";
+        EXPECT_EQ(ReadLogRows(log).size(), static_cast<size_t>(c.logRows)) << ReadFile(log);
+        EXPECT_TRUE(box.LogVerifies(log));
+        if (!c.logHas.empty()) EXPECT_NE(ReadFile(log).find(Fill(c.logHas, box)), std::string::npos);
+    }
+}
+
+TEST(CliRunTest, CommandsArgumentsExitCodesAndLogs) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        CheckCase(c);
+    }
+}
+
+// A log written by "/ssl" verifies; one changed character makes it fail.
+TEST(CliRunTest, CheckLogTellsAnUnchangedLogFromAChangedOne) {
+    CliSandbox box;
+    MakeWorkFiles(box);
+    const std::string log = box.Root() + "/run.html";
+    ASSERT_EQ(box.Run({"/ssl", "3", "/log:" + log, box.Work() + "/d1"}).exitCode, 0);
+    const knr::testing::CommandResult good = box.Run({"/CHECKLOG", log});
+    EXPECT_EQ(good.exitCode, 255);
+    EXPECT_NE(good.output.find("Message: The log file is unchanged: its checksum is correct.\n"), std::string::npos)
+        << good.output;
+
+    std::string page = ReadFile(log);
+    const size_t at = page.find(box.Work() + "/d1/f3");
+    ASSERT_NE(at, std::string::npos);
+    page[at + box.Work().size() + 5] = '4';
+    std::ofstream(log, std::ios::binary | std::ios::trunc) << page;
+    const knr::testing::CommandResult changed = box.Run({"/checklog", log});
+    EXPECT_EQ(changed.exitCode, 255);
+    EXPECT_NE(changed.output.find("Message: The log file has been changed or damaged"), std::string::npos)
+        << changed.output;
+}
+
+// "/l" hands the log folder to xdg-open as one argument, spaces and all; without xdg-open
+// it says where the folder is.
+TEST(CliRunTest, OpenLogFolderStartsXdgOpenWithTheFolder) {
+    CliSandbox box;
+    const std::string logs = box.Root() + "/my logs; $(echo x)";
+    box.UseEngine(Engine::Real, logs);
+    const std::string bin = box.Root() + "/bin";
+    fs::create_directories(bin);
+    const std::string seen = box.Root() + "/xdg-open-args";
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << seen
+                                     << "'\n";
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    const knr::testing::CommandResult run = box.Run({"/L"}, {"PATH=" + bin + ":/usr/bin:/bin"});
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    EXPECT_EQ(ReadFile(seen), logs + "/\n");
+    EXPECT_TRUE(fs::is_directory(logs));
+
+    const knr::testing::CommandResult without = box.Run({"/l"}, {"PATH=" + box.Root() + "/nothing"});
+    EXPECT_EQ(without.exitCode, 255);
+    EXPECT_NE(without.output.find("Message: The log folder could not be opened (xdg-open could not be started): " +
+                                  logs + "/\n"),
+              std::string::npos)
+        << without.output;
+}
+
+}  // namespace
+}  // namespace knr::test
