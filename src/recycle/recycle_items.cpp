@@ -1,0 +1,138 @@
+// Listing the trash's items, counting their files and mapping list rows back to them.
+#include "recycle/recycle_items.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "foundation/engine_module.h"
+#include "foundation/format_text.h"
+#include "foundation/text_service.h"
+#include "platform/entry_details.h"
+#include "platform/file_listing.h"
+#include "platform/paths.h"
+#include "recycle/trash_folders.h"
+#include "recycle/trash_info.h"
+
+namespace knr {
+namespace {
+
+constexpr std::string_view kInfoSuffix = ".trashinfo";
+
+int32_t CountTree(const std::string& folder, const platform::EntryDetails& folderDetails, uint64_t* byteTotal) {
+    int32_t count = 0;
+    platform::ListFolder(folder, [&](std::string_view name) {
+        if (name.front() == '.') return;
+        const std::string child = folder + "/" + std::string(name);
+        const platform::EntryDetails details = platform::DetailsOf(child);
+        if (!details.Exists()) return;
+        if (details.kind == platform::EntryKind::Folder) {
+            // A folder on another mount is not entered, as the shredding does not enter it.
+            if (details.device == folderDetails.device && details.mountId == folderDetails.mountId) {
+                count += CountTree(child, details, byteTotal);
+            }
+            return;
+        }
+        if (details.kind == platform::EntryKind::File && byteTotal != nullptr) *byteTotal += details.size;
+        ++count;
+    });
+    return count;
+}
+
+std::vector<std::string> SortedNames(const std::string& folder) {
+    std::vector<std::string> names;
+    platform::ListFolder(folder, [&](std::string_view name) { names.emplace_back(name); });
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The former path from the item's record, or none when the record is missing or unreadable.
+std::optional<std::string> RecordedFormerPath(const std::string& infoPath, const std::string& base) {
+    const platform::EntryDetails details = platform::DetailsOf(infoPath);
+    if (details.kind != platform::EntryKind::File) return std::nullopt;
+    const std::optional<std::string> text = platform::ReadWholeFile(infoPath);
+    if (!text) return std::nullopt;
+    const std::optional<TrashInfo> info = ParseTrashInfo(*text);
+    if (!info) return std::nullopt;
+    return FormerPath(*info, base);
+}
+
+bool IsPathPrefix(std::string_view prefix, std::string_view text) {
+    if (prefix.empty() || text.substr(0, prefix.size()) != prefix) return false;
+    return text.size() == prefix.size() || text[prefix.size()] == '/';
+}
+
+}  // namespace
+
+int32_t KNRCountPath(const std::string& path, uint64_t* byteTotal) {
+    const platform::EntryDetails details = platform::DetailsOf(path);
+    if (!details.Exists()) {
+        std::printf("Invalid File Handle in dll KNRCountPath. GetLastError reports %d\n", details.error);
+        std::fflush(stdout);
+        return 1;
+    }
+    if (details.kind == platform::EntryKind::Folder) return CountTree(path, details, byteTotal);
+    if (details.kind == platform::EntryKind::File && byteTotal != nullptr) *byteTotal += details.size;
+    return 1;
+}
+
+std::vector<RecycleItem> EnumerateTrashFolder(const std::string& trashFolder, const std::string& base) {
+    std::vector<RecycleItem> items;
+    const std::string files = trashFolder + "/files";
+    for (const std::string& name : SortedNames(files)) {
+        RecycleItem item;
+        item.physicalPath = files + "/" + name;
+        item.trashFolder = trashFolder;
+        const std::string infoPath = trashFolder + "/info/" + name + std::string(kInfoSuffix);
+        if (platform::DetailsOf(infoPath).Exists()) item.infoPath = infoPath;
+        const std::optional<std::string> former = RecordedFormerPath(infoPath, base);
+        item.hasRecord = former.has_value();
+        item.displayPath = former ? *former : item.physicalPath;
+        item.fileCount = KNRCountPath(item.physicalPath, &item.totalBytes);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::vector<RecycleItem> EnumerateRecycleBin(const platform::DriveTable& table) {
+    std::vector<RecycleItem> items;
+    for (const TrashFolder& folder : UserTrashFolders(table)) {
+        std::vector<RecycleItem> more = EnumerateTrashFolder(folder.path, folder.base);
+        items.insert(items.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    return items;
+}
+
+DisplayPathParts SplitDisplayPath(std::string_view displayPath) {
+    DisplayPathParts parts;
+    const size_t slash = displayPath.rfind('/');
+    if (slash == std::string_view::npos) {
+        parts.name = std::string(displayPath);
+        return parts;
+    }
+    parts.name = std::string(displayPath.substr(slash + 1));
+    parts.folder = std::string(displayPath.substr(0, slash));
+    // An item of the root folder: the folder is the root itself.
+    if (parts.folder.empty()) parts.folder = "/";
+    return parts;
+}
+
+std::string SizeColumnText(uint64_t totalBytes) {
+    const long long kib = static_cast<long long>(totalBytes / 1024);
+    return FormatText(TextService::Instance().Text("recbin_dyn_file_size"), kib);
+}
+
+RecycleLookup LookupRecycleItem(const std::vector<RecycleItem>& items, std::string_view text) {
+    const std::string wanted = CollapseAllBackslashes(text);
+    for (const RecycleItem& item : items) {
+        if (item.physicalPath.empty()) continue;
+        if (platform::DetailsOf(item.physicalPath).kind == platform::EntryKind::Folder &&
+            IsPathPrefix(item.physicalPath, wanted)) {
+            return {item.displayPath + wanted.substr(item.physicalPath.size()), 0, 0};
+        }
+        if (wanted == item.displayPath) return {item.physicalPath, item.fileCount, item.totalBytes};
+        if (wanted == item.physicalPath) return {item.displayPath, item.fileCount, item.totalBytes};
+    }
+    return {};
+}
+
+}  // namespace knr

@@ -1,0 +1,123 @@
+// The temporary-folder and internet-files jobs.
+#include "recycle/system_files_job.h"
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "foundation/engine_module.h"
+#include "foundation/format_text.h"
+#include "foundation/strings.h"
+#include "foundation/text_service.h"
+#include "platform/entry_details.h"
+#include "platform/paths.h"
+#include "recycle/own_entries_plan.h"
+#include "shred/shred_engine_binding.h"
+
+namespace knr {
+namespace {
+
+// Cache folders of the browsers, relative to $XDG_CACHE_HOME.
+constexpr std::array<std::string_view, 8> kBrowserCaches = {
+    "mozilla/firefox", "chromium", "google-chrome", "BraveSoftware/Brave-Browser",
+    "microsoft-edge",  "vivaldi",  "opera",         "epiphany"};
+
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
+    return ToLowerAscii(text).find(word) != std::string::npos;
+}
+
+// Whether the folder's name shows what it holds; a folder that does not is announced.
+bool LooksLikeTempFolder(std::string_view folder, bool cacheFolder) {
+    if (ContainsIgnoringCase(folder, "temp") || ContainsIgnoringCase(folder, "tmp")) return true;
+    return cacheFolder && ContainsIgnoringCase(folder, "cache");
+}
+
+void PrintMessage(const std::string& text) {
+    std::printf("Message: %s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+std::string TemporaryFilesFolder() {
+    const std::string folder = WithoutTrailingSlash(CollapseAllBackslashes(platform::TempFolder()));
+    return platform::DetailsFollowing(folder).kind == platform::EntryKind::Folder ? folder : std::string();
+}
+
+std::vector<std::string> InternetCacheFolders() {
+    std::vector<std::string> folders;
+    const std::string cache = platform::XdgFolderPath(platform::XdgFolder::Cache);
+    if (cache.empty()) return folders;
+    for (const std::string_view name : kBrowserCaches) {
+        const std::string folder = WithoutTrailingSlash(CollapseAllBackslashes(cache + "/" + std::string(name)));
+        if (platform::DetailsFollowing(folder).kind == platform::EntryKind::Folder) folders.push_back(folder);
+    }
+    return folders;
+}
+
+bool IsRefusedTempFolder(const std::string& folder) {
+    if (folder.empty() || folder == "/") return true;
+    const std::string home = WithoutTrailingSlash(platform::HomeFolder());
+    if (home.empty()) return false;
+    return home == folder || (home.size() > folder.size() && home.compare(0, folder.size(), folder) == 0 &&
+                              home[folder.size()] == '/');
+}
+
+CKNRShredSystemThread::CKNRShredSystemThread(ShredCallbackTarget* progress, int32_t languageIndex)
+    : progress_(progress), languageIndex_(languageIndex) {}
+
+int32_t CKNRShredSystemThread::CountTempFiles() const {
+    const std::string folder = TemporaryFilesFolder();
+    if (folder.empty() || IsRefusedTempFolder(folder)) return 0;
+    return PlanOwnEntries(folder, platform::EffectiveUserId()).fileCount;
+}
+
+int32_t CKNRShredSystemThread::CountInternetFiles() const {
+    int32_t count = 0;
+    for (const std::string& folder : InternetCacheFolders()) {
+        if (!IsRefusedTempFolder(folder)) count += PlanOwnEntries(folder, platform::EffectiveUserId()).fileCount;
+    }
+    return count;
+}
+
+void CKNRShredSystemThread::ShredTempFiles(int32_t algorithm) {
+    const std::string folder = TemporaryFilesFolder();
+    if (!folder.empty()) ShredFolder(folder, algorithm, false);
+}
+
+void CKNRShredSystemThread::ShredInternetFiles(int32_t algorithm) {
+    for (const std::string& folder : InternetCacheFolders()) {
+        if (abortFlag_ != 0) return;
+        ShredFolder(folder, algorithm, true);
+    }
+}
+
+// The folder keeps its letter case: the file systems here tell "Tmp" from "tmp".
+void CKNRShredSystemThread::ShredFolder(const std::string& folder, int32_t algorithm, bool cacheFolder) {
+    if (IsRefusedTempFolder(folder)) {
+        PrintMessage(Text("shred_main_temp_folder_refused") + " " + folder);
+        return;
+    }
+    if (!LooksLikeTempFolder(folder, cacheFolder)) {
+        PrintMessage(FormatText(Text("shred_main_temp_folder_question"), folder));
+    }
+    const ShredPlan plan = PlanOwnEntries(folder, platform::EffectiveUserId());
+    if (plan.fileCount == 0) return;
+    for (const std::string& target : plan.targets) {
+        if (abortFlag_ != 0) break;
+        KNRShredFile(algorithm, progress_, target, &abortFlag_, 0);
+    }
+    // The folder stays a folder of temporary files for the programs that use it.
+    if (!platform::DetailsFollowing(folder).Exists()) platform::CreateFolder(folder, 0700);
+}
+
+std::string CKNRShredSystemThread::Text(const char* key) const {
+    return TextService::Instance().TextIn(languageIndex_, key);
+}
+
+}  // namespace knr

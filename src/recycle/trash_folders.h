@@ -1,0 +1,51 @@
+// Where the current user's trash lies: the home trash ($XDG_DATA_HOME/Trash) and, on every
+// drive, "$top/.Trash/$uid" (only when "$top/.Trash" is a real folder with the sticky bit,
+// never a link) and "$top/.Trash-$uid". A trash folder is used only when it, its "files" and
+// its "info" are real folders of the user: a link or a folder of someone else could lead the
+// shredding out of the trash.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/drive_table.h"
+
+namespace knr {
+
+enum class TrashKind { Home, DriveShared, DriveOwn };
+
+struct TrashFolder {
+    std::string path;      // holds "files", "info" and maybe "directorysizes"
+    std::string base;      // relative former paths of its records start here
+    char driveLetter = 0;  // the drive that holds it; 0 when no lettered drive does
+    TrashKind kind = TrashKind::Home;
+
+    std::string FilesFolder() const { return path + "/files"; }
+    std::string InfoFolder() const { return path + "/info"; }
+    std::string InfoPathOf(std::string_view name) const;
+    std::string SizesFile() const { return path + "/directorysizes"; }
+};
+
+// $XDG_DATA_HOME/Trash (empty without a data home).
+std::string HomeTrashPath();
+// Whether folder is a trash folder that uid may use (see above).
+bool IsUsableTrashFolder(const std::string& folder, uint32_t uid);
+// Whether "$top/.Trash" qualifies as the shared trash of a drive.
+bool IsUsableSharedTrash(const std::string& sharedFolder);
+
+// The letter of the drive whose mount point holds path (the longest one); 0 when none.
+char DriveLetterOf(const platform::DriveTable& table, std::string_view path);
+
+// The usable trash folders on one drive letter: the home trash when that drive holds it,
+// then "$top/.Trash/$uid", then "$top/.Trash-$uid".
+std::vector<TrashFolder> TrashFoldersOfDrive(const platform::DriveTable& table, char letter);
+// Every usable trash folder of the user, each once: the home trash first, then the drives
+// in letter order.
+std::vector<TrashFolder> UserTrashFolders(const platform::DriveTable& table);
+
+// The drive's first usable trash folder, or the empty text when it has none.
+std::string FindRecycleFolder(const platform::DriveTable& table, char letter);
+
+}  // namespace knr
