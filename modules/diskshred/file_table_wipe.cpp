@@ -95,7 +95,8 @@ FileTableOutcome WipeFileTable(const FileTableTarget& target, const WipeControl&
     FsFacts facts;
     if (!ReadFsFacts(target.mountPoint, &facts)) return {KNR_DISK_WRITE_ERROR};
     const bool fuse = target.fsType.rfind("fuse", 0) == 0;
-    const uint64_t limit = std::min<uint64_t>(facts.freeInodes, fuse ? kNameLimitFuse : kNameLimitNative);
+    const uint64_t reusable = ReusableInodes(target.fsType, target.rootFd, facts.freeInodes);
+    const uint64_t limit = std::min<uint64_t>(reusable, fuse ? kNameLimitFuse : kNameLimitNative);
     bool stopped = false, failed = false;
     {
         platform::UniqueFd names = MakeFolder(target.workFd, "n");
@@ -113,7 +114,7 @@ FileTableOutcome WipeFileTable(const FileTableTarget& target, const WipeControl&
     ::syncfs(target.rootFd);
     if (stopped) outcome.result = KNR_DISK_ABORTED;
     else if (failed) outcome.result = KNR_DISK_WRITE_ERROR;
-    else if (facts.freeInodes > limit) outcome.result = KNR_DISK_PARTIAL;
+    else if (reusable > limit) outcome.result = KNR_DISK_PARTIAL;
     return outcome;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -24,6 +25,11 @@ struct XfsGeometryV1 {
     uint32_t flags, logsectsize, rtsectsize, dirblocksize;
 };
 constexpr unsigned long kXfsGeometryV1 = _IOR('X', 100, XfsGeometryV1);
+
+struct XfsCounts {
+    uint64_t freedata, freertx, freeino, allocino;
+};
+constexpr unsigned long kXfsCounts = _IOR('X', 113, XfsCounts);
 
 uint32_t Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
@@ -70,6 +76,12 @@ bool ReadFsFacts(const std::string& mountPoint, FsFacts* facts) {
     facts->freeInodes = st.f_ffree;
     facts->readOnly = (st.f_flag & ST_RDONLY) != 0;
     return true;
+}
+
+uint64_t ReusableInodes(const std::string& fsType, int rootFd, uint64_t freeInodes) {
+    XfsCounts counts = {};
+    if (fsType == "xfs" && ::ioctl(rootFd, kXfsCounts, &counts) == 0) return std::min(freeInodes, counts.freeino);
+    return freeInodes;
 }
 
 uint64_t JournalBytes(const std::string& fsType, const std::string& device, const std::string& mountPoint) {

@@ -28,6 +28,11 @@ struct FsFacts {
 // statvfs of the mount point; false when it cannot be read.
 bool ReadFsFacts(const std::string& mountPoint, FsFacts* facts);
 
+// Free inodes that already exist on disk and may hold a deleted file's metadata: xfs makes
+// inodes in chunks on demand, so only the free ones in allocated chunks count; elsewhere the
+// free inode count.
+uint64_t ReusableInodes(const std::string& fsType, int rootFd, uint64_t freeInodes);
+
 // The bytes of the metadata journal (ext3/4 internal journal: from the superblock's backup
 // of the journal inode; xfs: the log size from the geometry ioctl); 0 when there is none or
 // it cannot be read.

@@ -1,0 +1,76 @@
+// Drawing the console wipe progress line.
+#include "disk/console_wipe_progress.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/console_view.h"
+#include "foundation/format_text.h"
+#include "platform/message_sink.h"
+
+namespace knr::disk {
+
+bool WipeProgressLine::Apply(const DiskMessage& message) {
+    switch (message.kind) {
+        case DiskMessageKind::DiskTotalFiles:
+        case DiskMessageKind::SlackTotalFiles: total_ += message.count; break;
+        case DiskMessageKind::DiskCurrentFiles:
+        case DiskMessageKind::SlackProgress: done_ += message.count; break;
+        case DiskMessageKind::FreeSpaceSpeed: kibPerSecond_ = message.value; break;
+        default: return false;
+    }
+    const int32_t percent = Percent();
+    if (percent == lastPercent_ && message.kind != DiskMessageKind::FreeSpaceSpeed) return false;
+    lastPercent_ = percent;
+    return true;
+}
+
+int32_t WipeProgressLine::Percent() const {
+    if (total_ <= 0) return 0;
+    return static_cast<int32_t>(std::min<int64_t>(100, done_ * 100 / total_));
+}
+
+std::string WipeProgressLine::Render(int32_t width) const {
+    const std::string tail = kibPerSecond_ > 0 ? FormatText(" %3d%% %8.1f MB/s", Percent(), MegabytesPerSecond())
+                                               : FormatText(" %3d%%", Percent());
+    const int32_t barWidth = width - static_cast<int32_t>(tail.size()) - 1;
+    if (barWidth <= 10) return tail;
+    const std::string bar = ConsoleView::BuildBar(barWidth, Percent());
+    return (bar.empty() ? std::string(static_cast<size_t>(barWidth), ' ') : bar) + tail;
+}
+
+void WipeProgressLine::Reset() { *this = WipeProgressLine(); }
+
+namespace {
+
+int32_t TerminalWidth() {
+    struct winsize size = {};
+    return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+}
+
+}  // namespace
+
+ConsoleWipeProgress::ConsoleWipeProgress() : terminal_(::isatty(STDOUT_FILENO) == 1) {
+    sink_ = std::make_shared<platform::MessageSink>(
+        [this](uint32_t message, uintptr_t w, intptr_t l) -> intptr_t {
+            if (line_.Apply(DecodeDiskMessage(message, w, l)) && terminal_) {
+                std::printf("\r%s", line_.Render(TerminalWidth()).c_str());
+                std::fflush(stdout);
+                drawn_ = true;
+            }
+            return 0;
+        },
+        platform::SinkDelivery::Inline);
+    registration_ = std::make_unique<platform::NamedSinkRegistration>(kConsoleProgressSinkName, sink_);
+}
+
+ConsoleWipeProgress::~ConsoleWipeProgress() {
+    registration_.reset();
+    sink_->Close();
+    if (drawn_) std::printf("\n");
+}
+
+}  // namespace knr::disk
