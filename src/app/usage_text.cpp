@@ -69,21 +69,29 @@ void AppendLabelled(std::string& out, std::span<const Labelled> lines, size_t wi
     for (const Labelled& line : lines) out += Padded(line.label, width) + text(line.key) + "\n";
 }
 
+// A blank line, then the heading on a line of its own.
+void AppendHeading(std::string& out, const std::string& heading) {
+    out += '\n';
+    out += heading;
+    out += '\n';
+}
+
 }  // namespace
 
 std::string UsageText(const std::function<std::string(std::string_view)>& text) {
     std::string out = text("cmd_help_usage") + " knrshred <command> [<arguments>]\n\n";
     out += text("cmd_help_commands") + "\n";
     AppendCommands(out, text);
-    out += "\n" + text("cmd_help_options") + "\n";
+    AppendHeading(out, text("cmd_help_options"));
     AppendLabelled(out, kShredOptions, 22, text);
-    out += "\n" + text("cmd_help_methods") + "\n";
+    AppendHeading(out, text("cmd_help_methods"));
     for (int method = 0; method < kMethods; ++method) {
         const std::string number = std::to_string(method);
-        out += Padded(std::string(number.size() < 2 ? " " : "") + number, 7) +
-               text("shred_algo_" + number) + "\n";
+        out += Padded(number.size() < 2 ? " " + number : number, 7);
+        out += text("shred_algo_" + number);
+        out += '\n';
     }
-    out += "\n" + text("cmd_help_exit_codes") + "\n";
+    AppendHeading(out, text("cmd_help_exit_codes"));
     AppendLabelled(out, kExitCodes, 14, text);
     return out;
 }
