@@ -10,6 +10,7 @@
 #include "foundation/strings.h"
 #include "foundation/text_service.h"
 #include "platform/entry_details.h"
+#include "platform/interrupt_signal.h"
 #include "platform/paths.h"
 #include "recycle/own_entries_plan.h"
 #include "shred/shred_engine_binding.h"
@@ -35,6 +36,11 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
 bool LooksLikeTempFolder(std::string_view folder, bool cacheFolder) {
     if (ContainsIgnoringCase(folder, "temp") || ContainsIgnoringCase(folder, "tmp")) return true;
     return cacheFolder && ContainsIgnoringCase(folder, "cache");
+}
+
+// Set abort flag, or Ctrl-C during a console job: the next target is not started.
+bool Stopped(volatile uint8_t* abortFlag) {
+    return *abortFlag != 0 || platform::InterruptGuard::CaughtCount() > 0;
 }
 
 void PrintMessage(const std::string& text) {
@@ -92,7 +98,7 @@ void CKNRShredSystemThread::ShredTempFiles(int32_t algorithm) {
 
 void CKNRShredSystemThread::ShredInternetFiles(int32_t algorithm) {
     for (const std::string& folder : InternetCacheFolders()) {
-        if (abortFlag_ != 0) return;
+        if (Stopped(&abortFlag_)) return;
         ShredFolder(folder, algorithm, true);
     }
 }
@@ -109,7 +115,7 @@ void CKNRShredSystemThread::ShredFolder(const std::string& folder, int32_t algor
     const ShredPlan plan = PlanOwnEntries(folder, platform::EffectiveUserId());
     if (plan.fileCount == 0) return;
     for (const std::string& target : plan.targets) {
-        if (abortFlag_ != 0) break;
+        if (Stopped(&abortFlag_)) break;
         KNRShredFile(algorithm, progress_, target, &abortFlag_, 0);
     }
     // The folder stays a folder of temporary files for the programs that use it.

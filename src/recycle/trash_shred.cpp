@@ -7,6 +7,7 @@
 
 #include "platform/entry_details.h"
 #include "platform/file_listing.h"
+#include "platform/interrupt_signal.h"
 #include "platform/paths.h"
 #include "recycle/trash_info.h"
 #include "shred/shred_engine_binding.h"
@@ -22,7 +23,10 @@ std::vector<std::string> NamesIn(const std::string& folder) {
     return names;
 }
 
-bool Aborted(volatile uint8_t* abortFlag) { return abortFlag != nullptr && *abortFlag != 0; }
+// Set abort flag, or Ctrl-C during a console job: the next target is not started.
+bool Aborted(volatile uint8_t* abortFlag) {
+    return (abortFlag != nullptr && *abortFlag != 0) || platform::InterruptGuard::CaughtCount() > 0;
+}
 
 // The item name a record belongs to; empty for an entry that is not a record.
 std::string_view ItemOfRecord(std::string_view recordName) {
@@ -97,7 +101,7 @@ void TidySizeCache(const TrashFolder& folder, int32_t algorithm, ShredCallbackTa
 void ShredTrashContents(const TrashFolder& folder, int32_t algorithm, ShredCallbackTarget* target,
                         volatile uint8_t* abortFlag) {
     // Checked again right before the engine is given the folder.
-    if (!IsUsableTrashFolder(folder.path, platform::EffectiveUserId())) return;
+    if (Aborted(abortFlag) || !IsUsableTrashFolder(folder.path, platform::EffectiveUserId())) return;
     if (!NamesIn(folder.FilesFolder()).empty()) {
         KNRShredFile(algorithm, target, folder.FilesFolder() + "/*", abortFlag, 0);
     }

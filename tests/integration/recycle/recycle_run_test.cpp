@@ -1,0 +1,139 @@
+// "/rasp", "/ras", "/rasl", "/stfs" and "/stifs" run by the built program in a sandbox: its
+// hives, home, XDG folders and temporary folder, and three fixture drives (C holds the home's
+// data folder, D has a trash of its own, E none) named by a fixture mount table, so no run
+// ever sees the machine's own drives.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli_sandbox.h"
+
+namespace knr {
+namespace {
+
+using test::CliSandbox;
+
+class RecycleRunTest : public ::testing::Test {
+protected:
+    RecycleRunTest() {
+        for (const char* folder : {"d", "e"}) std::filesystem::create_directories(sandbox_.Root() + "/" + folder);
+        Write("mounts", "fixture-c " + sandbox_.Root() + " ext4 rw 0 0\nfixture-d " + DriveD() +
+                            " ext4 rw 0 0\nfixture-e " + DriveE() + " ext4 rw 0 0\n");
+    }
+
+    std::string DriveD() const { return sandbox_.Root() + "/d"; }
+    std::string DriveE() const { return sandbox_.Root() + "/e"; }
+    std::string HomeTrash() const { return sandbox_.Root() + "/data/Trash"; }
+    std::string DriveTrash() const { return DriveD() + "/.Trash-" + std::to_string(::geteuid()); }
+
+    std::string Write(const std::string& relative, const std::string& content) const {
+        const std::string path = sandbox_.Root() + "/" + relative;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    void Trash(const std::string& trash, const std::string& name, const std::string& formerPath) const {
+        const std::string relative = trash.substr(sandbox_.Root().size() + 1);
+        Write(relative + "/files/" + name, "trashed " + name);
+        Write(relative + "/info/" + name + ".trashinfo",
+              "[Trash Info]\nPath=" + formerPath + "\nDeletionDate=2024-05-06T07:08:09\n");
+    }
+    knr::testing::CommandResult Run(const std::vector<std::string>& args) const {
+        return sandbox_.Run(args, {"KNR_MOUNT_TABLE=" + sandbox_.Root() + "/mounts"});
+    }
+    static std::vector<std::string> Names(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The file total the log's summary shows ("N files shredded").
+    static int LoggedTotal(const std::string& logPath) {
+        static const std::regex total(R"((\d+) files shredded)");
+        const std::string page = test::ReadFile(logPath);
+        std::smatch match;
+        return std::regex_search(page, match, total) ? std::stoi(match[1]) : -1;
+    }
+
+    CliSandbox sandbox_;
+};
+
+TEST_F(RecycleRunTest, RaspPrintsEveryDriveAlsoOneWithoutTrash) {
+    Trash(HomeTrash(), "a.txt", "/a.txt");
+    std::filesystem::create_directories(DriveTrash() + "/files");
+    const knr::testing::CommandResult run = Run({"/rasp", "x"});
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_EQ(run.output, "Recycle bin for drive C is located " + HomeTrash() +
+                              "\nRecycle bin for drive D is located " + DriveTrash() +
+                              "\nRecycle bin for drive E is located \n");
+    EXPECT_TRUE(std::filesystem::exists(HomeTrash() + "/files/a.txt"));
+}
+
+TEST_F(RecycleRunTest, RasShredsEveryTrashAndPassesOverADriveWithoutOne) {
+    Trash(HomeTrash(), "a.txt", "/work/a.txt");
+    Trash(DriveTrash(), "b.txt", "b.txt");
+    Write("e/keep.txt", "not in any trash");
+    const knr::testing::CommandResult run = Run({"/RAS", "abc"});
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    for (const std::string& trash : {HomeTrash(), DriveTrash()}) {
+        EXPECT_EQ(Names(trash), (std::vector<std::string>{"files", "info"})) << trash;
+        EXPECT_TRUE(Names(trash + "/files").empty()) << trash;
+        EXPECT_TRUE(Names(trash + "/info").empty()) << trash;
+    }
+    EXPECT_EQ(Names(DriveE()), std::vector<std::string>{"keep.txt"});
+    EXPECT_TRUE(sandbox_.LogFiles().empty());
+}
+
+TEST_F(RecycleRunTest, RaslLogsEveryShreddedEntry) {
+    Trash(HomeTrash(), "a.txt", "/work/a.txt");
+    Trash(DriveTrash(), "b.txt", "b.txt");
+    const knr::testing::CommandResult run = Run({"/rasl", "1"});
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    const std::vector<std::string> logs = sandbox_.LogFiles();
+    ASSERT_EQ(logs.size(), 1u) << run.output;
+    const std::vector<test::LogRow> rows = test::ReadLogRows(logs[0]);
+    EXPECT_EQ(rows.size(), 4u);  // two items and their records
+    for (const test::LogRow& row : rows) EXPECT_TRUE(row.success) << row.text;
+    EXPECT_EQ(LoggedTotal(logs[0]), 4);
+    EXPECT_TRUE(sandbox_.LogVerifies(logs[0]));
+}
+
+TEST_F(RecycleRunTest, StfsLogTotalIsTheCountOfTheTemporaryFolder) {
+    for (int i = 0; i < 6; ++i) Write("tmp/session/f" + std::to_string(i), std::string(3000 + i, 'f'));
+    Write("tmp/.lock", "l");
+    Write("cache/chromium/Default/Cache/data_1", "cached page");
+    const knr::testing::CommandResult run = Run({"/stfs", "12", "stifs"});
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    EXPECT_TRUE(Names(sandbox_.Root() + "/tmp").empty());
+    EXPECT_TRUE(Names(sandbox_.Root() + "/cache/chromium").empty());
+    const std::vector<std::string> logs = sandbox_.LogFiles();
+    ASSERT_EQ(logs.size(), 1u) << run.output;
+    EXPECT_EQ(LoggedTotal(logs[0]), 7);  // only "/stfs" counts; "stifs" runs without counting
+    const std::vector<test::LogRow> rows = test::ReadLogRows(logs[0]);
+    EXPECT_EQ(rows.size(), 8u);
+    for (const test::LogRow& row : rows) EXPECT_TRUE(row.success) << row.text;
+    EXPECT_TRUE(sandbox_.LogVerifies(logs[0]));
+}
+
+TEST_F(RecycleRunTest, StifsWithoutLogEmptiesTheBrowserCaches) {
+    Write("cache/mozilla/firefox/p.default/cache2/entries/E1", "entry");
+    Write("tmp/stays.txt", "temporary file");
+    const knr::testing::CommandResult run = Run({"/stifs", "3", "/LOGLEVEL:nolog"});
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    EXPECT_TRUE(Names(sandbox_.Root() + "/cache/mozilla/firefox").empty());
+    EXPECT_TRUE(std::filesystem::exists(sandbox_.Root() + "/tmp/stays.txt"));
+    EXPECT_TRUE(sandbox_.LogFiles().empty());
+}
+
+}  // namespace
+}  // namespace knr
