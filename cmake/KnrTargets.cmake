@@ -51,7 +51,6 @@ function(knr_gtest name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/modules
                              ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
-  knr_version_note(${name})
   target_compile_definitions(${name} PRIVATE KNR_BIN_DIR="${KNR_BIN_DIR}"
                              KNR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${KNR_BIN_DIR}")
