@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Free-space wipe bandwidth of the disk engine against its peers, side by side on the same
+# freshly made ext4 image: "dd if=/dev/zero" filling the disk (with conv=fdatasync: the
+# physical limit of the file system), the engine's zero pass (method 0) and random pass
+# (method 1), and "sfill -l -l". Prints MB/s and the ratios against the targets.
+# usage: bench/disk/run.sh [BUILD_DIR] [IMAGE_MIB]   (as root)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=${1:-$root/build}
+size=${2:-1024}
+driver=$build/tests/knr_disk_driver
+[ "$(id -u)" -eq 0 ] || { echo "skipped: needs root for loop devices"; exit 0; }
+[ -x "$driver" ] || { echo "missing $driver: build the tree first"; exit 1; }
+
+work=$(mktemp -d /var/tmp/knr-bench-disk.XXXXXX)
+mnt=$work/mnt
+cleanup() {
+    mountpoint -q "$mnt" && umount "$mnt"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir "$mnt"
+truncate -s "${size}M" "$work/img"
+mkfs.ext4 -q -F "$work/img"
+printf 'Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\Drives]\n"R"="%s"\n' "$mnt" >"$work/hive.reg"
+export KNR_MACHINE_HIVE=$work/hive.reg
+
+now() { date +%s.%N; }
+free_bytes() { sync; stat -f -c '%f %S' "$mnt" | awk '{ printf "%.0f", $1 * $2 }'; }
+calc() { awk "BEGIN { printf \"%.4f\", $1 }"; }
+
+# run NAME COMMAND...: mounts a fresh view of the image, times the command, prints MB/s of
+# the free space it had to fill.
+declare -A rate
+run() {
+    local name=$1
+    shift
+    mount -o loop "$work/img" "$mnt"
+    sync
+    echo 3 >/proc/sys/vm/drop_caches
+    local bytes start end
+    bytes=$(free_bytes)
+    start=$(now)
+    "$@" >/dev/null 2>&1 || true
+    sync
+    end=$(now)
+    rm -f "$mnt"/fill.dd
+    umount "$mnt"
+    rate[$name]=$(calc "$bytes / ($end - $start) / 1000000")
+    printf '%-28s %10.1f MB/s\n' "$name" "${rate[$name]}"
+}
+
+echo "free-space wipe of a ${size} MiB ext4 image"
+run "dd if=/dev/zero (limit)" dd if=/dev/zero of="$mnt/fill.dd" bs=4M conv=fdatasync
+run "knrshred zero pass" "$driver" free R 0
+run "knrshred random pass" "$driver" free R 1
+run "sfill -l -l" sfill -l -l "$mnt"
+
+ratio() { calc "${rate[$1]} / ${rate[$2]}"; }
+printf '\nzero pass / dd fill      %6.2f  (target >= 0.90)\n' "$(ratio 'knrshred zero pass' 'dd if=/dev/zero (limit)')"
+printf 'random pass / dd fill    %6.2f  (target >= 0.80)\n' "$(ratio 'knrshred random pass' 'dd if=/dev/zero (limit)')"
+printf 'random pass / sfill -l -l %6.1f  (target >= 20)\n' "$(ratio 'knrshred random pass' 'sfill -l -l')"
