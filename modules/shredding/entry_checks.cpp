@@ -87,6 +87,22 @@ bool OnKernelFileSystem(int fd) {
     return false;
 }
 
+bool OnCopyOnWriteFileSystem(int fd) {
+    constexpr unsigned long kCopyOnWrite[] = {
+        0x9123683e,  // btrfs
+        0x2fc12fc1,  // zfs
+        0xf2f52010,  // f2fs
+        0x3434,      // nilfs2
+        0xca451a4e,  // bcachefs
+    };
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0) return false;
+    for (unsigned long magic : kCopyOnWrite) {
+        if (static_cast<unsigned long>(fs.f_type) == magic) return true;
+    }
+    return false;
+}
+
 OpenedFile OpenForOverwrite(int dirFd, const char* name, const EntryInfo& info, bool force) {
     OpenedFile opened;
     if ((info.mode & S_IWUSR) == 0) {
@@ -125,8 +141,7 @@ OpenedFile OpenForOverwrite(int dirFd, const char* name, const EntryInfo& info, 
         opened.result = kKnrShredInUse;
         return opened;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // O_NONBLOCK stays: it changes nothing for a regular file's reads and writes.
     return opened;
 }
 

@@ -41,6 +41,10 @@ bool IsProtectedRoot(std::string_view resolvedPath);
 // a "file" is a control of the kernel.
 bool OnKernelFileSystem(int fd);
 
+// Whether fd lies on a file system that writes new blocks instead of overwriting old ones
+// (btrfs, zfs, f2fs, nilfs2, bcachefs): an overwrite there cannot reach the old data.
+bool OnCopyOnWriteFileSystem(int fd);
+
 // The result of opening a regular file for overwriting.
 struct OpenedFile {
     UniqueFd fd;

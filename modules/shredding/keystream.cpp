@@ -3,6 +3,7 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -29,6 +30,29 @@ bool KernelRandom(void* buffer, size_t length) {
     return true;
 }
 
+bool PooledRandom(void* buffer, size_t length) {
+    struct Pool {
+        uint8_t bytes[4096];
+        size_t used = sizeof(bytes);
+        ~Pool() { OPENSSL_cleanse(bytes, sizeof(bytes)); }
+    };
+    thread_local Pool pool;
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (length > 0) {
+        if (pool.used == sizeof(pool.bytes)) {
+            if (!KernelRandom(pool.bytes, sizeof(pool.bytes))) return false;
+            pool.used = 0;
+        }
+        const size_t n = std::min(length, sizeof(pool.bytes) - pool.used);
+        std::memcpy(out, pool.bytes + pool.used, n);
+        OPENSSL_cleanse(pool.bytes + pool.used, n);
+        pool.used += n;
+        out += n;
+        length -= n;
+    }
+    return true;
+}
+
 Keystream::Keystream(const StreamKey& key) : ctx_(EVP_CIPHER_CTX_new()) {
     if (ctx_ == nullptr ||
         EVP_EncryptInit_ex(ctx_, EVP_aes_128_ctr(), nullptr, key.bytes.data(), key.bytes.data() + 16) != 1) {
@@ -40,12 +64,13 @@ Keystream::Keystream(const StreamKey& key) : ctx_(EVP_CIPHER_CTX_new()) {
 Keystream::~Keystream() { EVP_CIPHER_CTX_free(ctx_); }
 
 bool Keystream::Next(uint8_t* out, size_t length) {
-    // CTR mode: the keystream is the encryption of zeros, produced in place.
-    std::memset(out, 0, length);
+    // CTR mode: the keystream is the encryption of zeros. The zeros come from a small buffer
+    // that stays in the cache, so the output is written once.
+    static const uint8_t kZeros[64 * 1024] = {};
     while (length > 0) {
-        const int chunk = length > static_cast<size_t>(INT_MAX / 2) ? INT_MAX / 2 : static_cast<int>(length);
+        const int chunk = static_cast<int>(std::min(length, sizeof(kZeros)));
         int produced = 0;
-        if (EVP_EncryptUpdate(ctx_, out, &produced, out, chunk) != 1 || produced != chunk) {
+        if (EVP_EncryptUpdate(ctx_, out, &produced, kZeros, chunk) != 1 || produced != chunk) {
             return false;
         }
         out += chunk;

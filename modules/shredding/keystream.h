@@ -18,6 +18,10 @@ struct StreamKey {
 
 // Fills buffer with bytes from the kernel's random source; false when it fails.
 bool KernelRandom(void* buffer, size_t length);
+// The same bytes, handed out from a small per-thread pool that is refilled from the kernel
+// 4 KiB at a time (keys and names for many small files cost no system call each). Bytes
+// handed out are wiped from the pool.
+bool PooledRandom(void* buffer, size_t length);
 
 class Keystream {
 public:

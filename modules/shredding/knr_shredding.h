@@ -23,6 +23,10 @@
 //   4 totalFiles    the job's total: every entry that is not a folder (regular files,
 //                   links, device nodes, FIFOs, sockets) met by the walk inside the target's
 //                   own file system, "." names included. Each one gets one result callback.
+//                   Folders are not counted. A folder on another mount inside the tree is
+//                   not entered and gets one result callback (14); a folder that cannot be
+//                   removed gets one (8, 9), and one that keeps entries whose failures were
+//                   not reported gets one (19).
 //   5..7 unused (0)
 //   8 pauseEvent    address of the engine's pause event (manual reset, created set).
 //                   Reset means hold, set means run; the engine waits on it between blocks.
@@ -68,14 +72,16 @@ enum KnrShredResult : int32_t {
     kKnrShredAborted = 10,           // the abort flag was set; the file is left in place
     kKnrShredInUse = 11,             // another process holds the file open (no "/force")
     kKnrShredWriteProtected = 12,    // no write permission (no "/force")
-    kKnrShredProtectedRoot = 13,     // "/", or the root of /proc, /sys or /dev
+    kKnrShredProtectedRoot = 13,     // "/", the root of /proc, /sys or /dev, or a kernel file system
     kKnrShredOtherFileSystem = 14,   // a folder on another file system inside the tree
     kKnrShredSpecialFile = 15,       // device node, FIFO or socket: never written
     kKnrShredBadMethod = 16,         // the algorithm number is not a known method
-    kKnrShredBadArgument = 17,       // empty path, bad date, or a target on a pseudo file system
+    kKnrShredBadArgument = 17,       // empty path or a malformed date
     kKnrShredReadFailed = 18,        // the verification could not read the file back
     kKnrShredFolderNotEmpty = 19,    // a folder kept entries that were not shredded
     kKnrShredInternalError = 20,     // out of memory or an unexpected failure inside the engine
+    kKnrShredCopyOnWrite = 21,       // overwritten and removed, but a copy-on-write or log-structured
+                                     // file system keeps the old blocks until its free space is wiped
 };
 
 typedef void (*KNRShredProgressCallback)(void* target, int32_t percent, int32_t unused3,

@@ -34,7 +34,17 @@ void FillWithPattern(const Pass& pass, uint8_t* out, size_t length) {
 }
 
 PassRunner::PassRunner(FileOps& ops, RunControl& control)
-    : ops_(ops), control_(control), first_(kBlockSize), second_(kBlockSize), readBack_(kBlockSize) {}
+    : ops_(ops), control_(control), first_(kBlockSize) {}
+
+AlignedBuffer& PassRunner::Second() {
+    if (!second_) second_ = std::make_unique<AlignedBuffer>(kBlockSize);
+    return *second_;
+}
+
+AlignedBuffer& PassRunner::ReadBack() {
+    if (!readBack_) readBack_ = std::make_unique<AlignedBuffer>(kBlockSize);
+    return *readBack_;
+}
 
 bool PassRunner::Run(const PassPlan& plan, std::span<OverwriteItem> items, const BlockProgress& progress) {
     if (!control_.Proceed()) return false;
@@ -42,7 +52,7 @@ bool PassRunner::Run(const PassPlan& plan, std::span<OverwriteItem> items, const
         if (!pass.random) FillPattern(pass);
         for (OverwriteItem& item : items) {
             if (!Healthy(item)) continue;
-            if (pass.random && !KernelRandom(item.key.bytes.data(), item.key.bytes.size())) {
+            if (pass.random && !PooledRandom(item.key.bytes.data(), item.key.bytes.size())) {
                 Fail(item, kKnrShredInternalError, errno);
                 continue;
             }
@@ -86,7 +96,7 @@ bool PassRunner::WritePass(const Pass& pass, OverwriteItem& item, const BlockPro
 bool PassRunner::WriteRandom(OverwriteItem& item, const BlockProgress& progress) {
     Keystream stream(item.key);
     uint8_t* current = first_.Data();
-    uint8_t* next = second_.Data();
+    uint8_t* next = Second().Data();
     size_t currentLength = static_cast<size_t>(std::min<uint64_t>(kBlockSize, item.length));
     if (!stream.Next(current, currentLength)) {
         Fail(item, kKnrShredInternalError, 0);
@@ -149,14 +159,14 @@ void PassRunner::Verify(const Pass& pass, OverwriteItem& item) {
     ops_.DropCache(item.fd);
     std::optional<Keystream> stream;
     if (pass.random) stream.emplace(item.key);
-    AlignedBuffer& readBack = readBack_;
+    AlignedBuffer& readBack = ReadBack();
     for (uint64_t offset = 0; offset < item.length;) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSize, item.length - offset));
-        if (stream && !stream->Next(second_.Data(), n)) {
+        if (stream && !stream->Next(Second().Data(), n)) {
             Fail(item, kKnrShredInternalError, 0);
             return;
         }
-        const uint8_t* expected = stream ? second_.Data() : first_.Data();
+        const uint8_t* expected = stream ? Second().Data() : first_.Data();
         const ssize_t got = ops_.Read(item.fd, readBack.Data(), n, static_cast<off_t>(offset));
         if (got < 0 || static_cast<size_t>(got) != n) {
             Fail(item, kKnrShredReadFailed, got < 0 ? static_cast<int>(-got) : EIO);

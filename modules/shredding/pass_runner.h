@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "shredding/aligned_buffer.h"
@@ -53,11 +54,16 @@ private:
     void Verify(const Pass& pass, OverwriteItem& item);
     void FillPattern(const Pass& pass);
 
+    // The second block buffer (random passes) and the read-back buffer (verification) are
+    // made on first use: a zero pass never touches them.
+    AlignedBuffer& Second();
+    AlignedBuffer& ReadBack();
+
     FileOps& ops_;
     RunControl& control_;
     AlignedBuffer first_;
-    AlignedBuffer second_;
-    AlignedBuffer readBack_;
+    std::unique_ptr<AlignedBuffer> second_;
+    std::unique_ptr<AlignedBuffer> readBack_;
 };
 
 // Fills out with pattern bytes as if the stream started at offset 0.

@@ -69,7 +69,7 @@ std::string RealPath(const std::string& path) {
 
 uint8_t RandomByte() {
     uint8_t byte = 0;
-    KernelRandom(&byte, 1);
+    PooledRandom(&byte, 1);
     return byte;
 }
 
@@ -89,7 +89,7 @@ std::string RandomName(size_t length) {
     static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string name(length, 'a');
     std::vector<uint8_t> bytes(length);
-    KernelRandom(bytes.data(), bytes.size());
+    PooledRandom(bytes.data(), bytes.size());
     for (size_t i = 0; i < length; ++i) name[i] = kAlphabet[bytes[i] % 36];
     return name;
 }
@@ -420,6 +420,12 @@ void Engine::FlushBatch(Batch& batch) {
     // hidden name of their own.
     for (Batch::Entry& entry : batch.entries) entry.fd.Reset();
     if (!leave) FinishBatchNames(batch);
+    // Done as well as it can be, but the old blocks stay where the file system put them.
+    if (OnCopyOnWriteFileSystem(batch.folderFd)) {
+        for (OverwriteItem& item : batch.items) {
+            if (item.result == kKnrShredOk) item.result = kKnrShredCopyOnWrite;
+        }
+    }
     for (size_t i = 0; i < batch.entries.size(); ++i) {
         ReportDone(batch.entries[i].path, batch.items[i].result, batch.items[i].systemError, &batch.items[i]);
     }

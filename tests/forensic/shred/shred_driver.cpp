@@ -16,9 +16,12 @@
 
 namespace {
 
-void OnProgress(void*, int32_t percent, int32_t, int32_t total, int32_t, int32_t, int32_t, knr::platform::Event**,
-                int32_t, uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t) {
-    if (percent == 0) std::printf("total %d\n", total);
+int32_t announcedTotal = -1;
+
+void OnProgress(void*, int32_t, int32_t, int32_t total, int32_t, int32_t, int32_t, knr::platform::Event**, int32_t,
+                uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t) {
+    if (total != announcedTotal) std::printf("total %d\n", total);
+    announcedTotal = total;
 }
 
 void OnResult(void*, const char* path, int32_t, int32_t result, int32_t error) {

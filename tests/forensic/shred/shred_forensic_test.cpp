@@ -215,6 +215,24 @@ TEST_P(ShredForensicEveryMethod, OneSmallFilePerMethodLeavesNoMarker) {
     EXPECT_EQ(RemainingAfterUnmount(markers), std::vector<std::string>{});
 }
 
+// On a copy-on-write file system an overwrite lands in new blocks: the file is removed, but
+// the engine must not call it shredded.
+TEST(ShredForensicCopyOnWrite, BtrfsFileIsNotReportedAsShredded) {
+    const std::string reason = UnavailableReason("btrfs");
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    if (::access(kDriver.c_str(), X_OK) != 0) GTEST_SKIP() << "driver not built: " << kDriver;
+    std::string error;
+    auto image = LoopImage::Create("btrfs", 128, &error);
+    ASSERT_TRUE(image) << error;
+    const std::string path = image->MountPoint() + "/cow.txt";
+    PlantFile(path, UniqueMarker("cow"), 8192);
+    ::sync();
+    const testing::CommandResult run = testing::RunCommand({kDriver, "-m", "1", path});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(path + " 21 0"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 INSTANTIATE_TEST_SUITE_P(Ext4NoJournal, ShredForensicEveryMethod, ::testing::Values("ext4-nojournal"));
 INSTANTIATE_TEST_SUITE_P(FileSystems, ShredForensic, ::testing::Values("ext4", "ext4-nojournal", "xfs", "ntfs"),
                          [](const auto& info) {

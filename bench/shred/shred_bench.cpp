@@ -1,0 +1,188 @@
+// Side-by-side benchmark of the shredding engine on one loop-mounted file system: a 512 MiB
+// file (one random pass, one zero pass, three passes) against coreutils shred, srm, wipe,
+// scrub and the physical limit of dd with conv=fdatasync; 5,000 files of 4 KiB against
+// shred -u; and the engine's peak memory on trees of 1,000 and 100,000 files. Every peer runs
+// as its own process on a freshly written copy of the same data; ratios are printed.
+// Usage: knr_shred_bench MOUNT_DIR SHRED_DRIVER [--quick]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+    double seconds = 0;
+    long maxRssKiB = 0;
+    int status = -1;
+};
+
+// Runs argv as a child (output discarded) and measures its wall time and peak memory.
+Run Measure(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Run run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return run;
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.maxRssKiB = usage.ru_maxrss;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+}
+
+// Writes size bytes of a non-zero pattern and puts them on the disk (not timed).
+void MakeFile(const std::string& path, size_t size) {
+    static std::vector<char> block(4 << 20, 'K');
+    const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    for (size_t done = 0; done < size;) {
+        const size_t n = std::min(block.size(), size - done);
+        if (::write(fd, block.data(), n) != static_cast<ssize_t>(n)) break;
+        done += n;
+    }
+    ::fdatasync(fd);
+    ::close(fd);
+}
+
+std::vector<std::string> MakeTree(const std::string& dir, int files, size_t size) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> paths;
+    std::string content(size, 'T');
+    for (int i = 0; i < files; ++i) {
+        const std::string path = dir + "/f" + std::to_string(i);
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+        if (size > 0 && ::write(fd, content.data(), size) != static_cast<ssize_t>(size)) std::perror("write");
+        ::close(fd);
+        paths.push_back(path);
+    }
+    ::sync();
+    return paths;
+}
+
+// The median wall time of runs of argv, each on a fresh file.
+double MedianSeconds(const std::string& file, size_t size, const std::vector<std::string>& argv, int runs) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        MakeFile(file, size);
+        const Run run = Measure(argv);
+        if (run.status != 0) {
+            std::fprintf(stderr, "failed (%d): %s\n", run.status, argv[0].c_str());
+            return 0;
+        }
+        times.push_back(run.seconds);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void Row(const char* what, double seconds, double mib) {
+    std::printf("  %-44s %8.3f s  %8.1f MiB/s\n", what, seconds, seconds > 0 ? mib / seconds : 0.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s MOUNT_DIR SHRED_DRIVER [--quick]\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const std::string driver = argv[2];
+    const bool quick = argc > 3 && std::string(argv[3]) == "--quick";
+    const size_t bigSize = (quick ? 64u : 512u) << 20;
+    const double mib = static_cast<double>(bigSize) / (1 << 20);
+    const std::string big = dir + "/big.bin";
+    const int runs = 3;
+
+    std::printf("One file of %.0f MiB on %s (median of %d runs for knrshred, shred and dd)\n", mib, dir.c_str(), runs);
+    const double dd = MedianSeconds(big, bigSize,
+                                    {"dd", "if=/dev/zero", "of=" + big, "bs=4M",
+                                     "count=" + std::to_string(bigSize >> 22), "conv=fdatasync,notrunc"},
+                                    runs);
+    const double knr1 = MedianSeconds(big, bigSize, {driver, "-m", "1", big}, runs);
+    const double knr0 = MedianSeconds(big, bigSize, {driver, "-m", "0", big}, runs);
+    const double knr3 = MedianSeconds(big, bigSize, {driver, "-m", "5", big}, runs);
+    // The passes alone, the file kept as dd keeps it (no truncation, renames, removal).
+    const double keep1 = MedianSeconds(big, bigSize, {driver, "--leave", "-m", "1", big}, runs);
+    const double keep0 = MedianSeconds(big, bigSize, {driver, "--leave", "-m", "0", big}, runs);
+    const double shred1 = MedianSeconds(big, bigSize, {"shred", "-n", "1", "-u", big}, runs);
+    const double shred3 = MedianSeconds(big, bigSize, {"shred", "-n", "3", "-u", big}, runs);
+    const double srm1 = MedianSeconds(big, bigSize, {"srm", "-ll", "-f", big}, 1);
+    const double wipe1 = MedianSeconds(big, bigSize, {"wipe", "-f", "-q", "-Q", "1", big}, 1);
+    const double scrub1 = MedianSeconds(big, bigSize, {"scrub", "-S", "-r", "-p", "random", big}, 1);
+    const double scrub0 = MedianSeconds(big, bigSize, {"scrub", "-S", "-r", "-p", "fillzero", big}, 1);
+    const double scrub3 = MedianSeconds(big, bigSize, {"scrub", "-S", "-r", "-p", "usarmy", big}, 1);
+    std::filesystem::remove(big);
+
+    Row("dd if=/dev/zero conv=fdatasync (limit)", dd, mib);
+    Row("knrshred 1 random pass (method 1)", knr1, mib);
+    Row("knrshred 1 zero pass (method 0)", knr0, mib);
+    Row("knrshred 3 passes (method 5: R, r, ~r)", knr3, 3 * mib);
+    Row("knrshred /leave 1 random pass (file kept)", keep1, mib);
+    Row("knrshred /leave 1 zero pass (file kept)", keep0, mib);
+    Row("shred -n 1 -u", shred1, mib);
+    Row("shred -n 3 -u", shred3, 3 * mib);
+    Row("srm -ll (1 random pass)", srm1, mib);
+    Row("wipe -q -Q 1", wipe1, mib);
+    Row("scrub -p random", scrub1, mib);
+    Row("scrub -p fillzero", scrub0, mib);
+    Row("scrub -p usarmy (3 passes)", scrub3, 3 * mib);
+    std::printf("Ratios (target in brackets)\n");
+    std::printf("  knrshred 1 random pass time / shred -n 1 -u time   %6.3f  [<= 0.6]\n", knr1 / shred1);
+    std::printf("  knrshred 1 random pass bandwidth / dd bandwidth    %6.3f  [>= 0.85]\n", dd / knr1);
+    std::printf("  knrshred zero pass bandwidth / dd bandwidth        %6.3f  [>= 0.9]\n", dd / knr0);
+    std::printf("  the same with the file kept (/leave), as dd keeps it  %6.3f  %6.3f\n", dd / keep1, dd / keep0);
+    std::printf("  knrshred 3 passes time / shred -n 3 -u time        %6.3f\n", knr3 / shred3);
+    std::printf("  knrshred 1 pass time / srm -ll, wipe -Q 1, scrub   %6.3f %6.3f %6.3f\n", knr1 / srm1, knr1 / wipe1,
+                knr1 / scrub1);
+    // wipe writes about 3 MiB/s here, so its three-pass run (minutes) is left out.
+    std::printf("  knrshred 3 passes time / scrub usarmy              %6.3f\n", knr3 / scrub3);
+
+    const int smallFiles = quick ? 500 : 5000;
+    const std::string tree = dir + "/small";
+    MakeTree(tree, smallFiles, 4096);
+    const Run knrSmall = Measure({driver, "-m", "1", tree});
+    std::vector<std::string> shredArgs = {"shred", "-n", "1", "-u"};
+    for (const std::string& path : MakeTree(tree, smallFiles, 4096)) shredArgs.push_back(path);
+    const Run shredSmall = Measure(shredArgs);
+    std::filesystem::remove_all(tree);
+    std::printf("%d files of 4 KiB, one random pass\n", smallFiles);
+    std::printf("  knrshred          %8.3f s  %10.0f files/s\n", knrSmall.seconds, smallFiles / knrSmall.seconds);
+    std::printf("  shred -n 1 -u     %8.3f s  %10.0f files/s\n", shredSmall.seconds, smallFiles / shredSmall.seconds);
+    std::printf("  ratio of files/s knrshred / shred -u  %8.1f  [>= 20]\n", shredSmall.seconds / knrSmall.seconds);
+
+    std::printf("Peak memory of the engine (method 0, files of 1 byte)\n");
+    for (int files : {1000, quick ? 10000 : 100000}) {
+        MakeTree(tree, files, 1);
+        const Run run = Measure({driver, "-m", "0", tree});
+        std::printf("  %7d files   peak RSS %7ld KiB   %8.3f s   exit %d\n", files, run.maxRssKiB, run.seconds,
+                    run.status);
+    }
+    std::filesystem::remove_all(tree);
+    return 0;
+}
