@@ -151,7 +151,9 @@ void CheckCase(const Case& c) {
     for (const std::string& arg : c.args) args.push_back(Fill(arg, box));
     const knr::testing::CommandResult run = box.Run(args, {"KNR_FAKE_ENGINE_RESULTS=" + c.fakeResults});
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
-    if (!c.printed.empty()) EXPECT_NE(run.output.find(Fill(c.printed, box)), std::string::npos) << run.output;
+    if (!c.printed.empty()) {
+        EXPECT_NE(run.output.find(Fill(c.printed, box)), std::string::npos) << run.output;
+    }
     for (const std::string& path : c.gone) EXPECT_FALSE(fs::exists(Fill(path, box))) << path;
     for (const std::string& path : c.kept) EXPECT_TRUE(fs::exists(Fill(path, box))) << path;
     if (c.engine == Engine::Fake) {
@@ -159,12 +161,16 @@ void CheckCase(const Case& c) {
         for (const std::string& call : c.calls) expected.push_back(Fill(call, box));
         EXPECT_EQ(RecordedCalls(box), expected);
     }
-    if (c.logsInFolder >= 0) EXPECT_EQ(box.LogFiles().size(), static_cast<size_t>(c.logsInFolder));
+    if (c.logsInFolder >= 0) {
+        EXPECT_EQ(box.LogFiles().size(), static_cast<size_t>(c.logsInFolder));
+    }
     if (c.logRows >= 0) {
         const std::string log = box.Root() + "/run.html";
         EXPECT_EQ(ReadLogRows(log).size(), static_cast<size_t>(c.logRows)) << ReadFile(log);
         EXPECT_TRUE(box.LogVerifies(log));
-        if (!c.logHas.empty()) EXPECT_NE(ReadFile(log).find(Fill(c.logHas, box)), std::string::npos);
+        if (!c.logHas.empty()) {
+            EXPECT_NE(ReadFile(log).find(Fill(c.logHas, box)), std::string::npos);
+        }
     }
 }
 

@@ -45,7 +45,9 @@ TEST(CommandTableTest, HelpListsEveryCommandAndOptionWithTextsInEveryCatalog) {
         return "<" + std::string(key) + ">";
     });
     for (const CommandRow& row : CommandTable()) {
-        if (!row.word.empty()) EXPECT_NE(usage.find(std::string(row.word)), std::string::npos) << row.word;
+        if (!row.word.empty()) {
+            EXPECT_NE(usage.find(std::string(row.word)), std::string::npos) << row.word;
+        }
         EXPECT_TRUE(asked.count(std::string(row.helpKey))) << row.helpKey;
     }
     for (const char* option : {"/force", "/leave", "/loglevel:target", "/log:", "--"})
