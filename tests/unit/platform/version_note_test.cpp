@@ -34,6 +34,7 @@ TEST(VersionNote, FilesWithoutANoteAreToldApart) {
         {folder.Write("empty.dll", ""), VersionNoteStatus::NoNote},
         {folder.Write("truncated.dll", truncatedElf), VersionNoteStatus::NoNote},
         {"/proc/self/exe", VersionNoteStatus::NoNote},  // test programs carry no note
+        {"/bin/true", VersionNoteStatus::NoNote},       // an ELF program built elsewhere
         {std::string(KNR_TEST_MODULE_DIR) + "/KNRBadNote.dll", VersionNoteStatus::EmptyNote},
     };
     for (const auto& [path, status] : cases) EXPECT_EQ(ReadVersionNote(path).status, status) << path;
