@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "foundation/engine_module.h"
 #include "foundation/format_text.h"
@@ -12,6 +13,7 @@
 #include "platform/paths.h"
 #include "recycle/trash_folders.h"
 #include "recycle/trash_info.h"
+#include "shred/path_walk.h"
 
 namespace knr {
 namespace {
@@ -103,17 +105,10 @@ std::vector<RecycleItem> EnumerateRecycleBin(const platform::DriveTable& table) 
 }
 
 DisplayPathParts SplitDisplayPath(std::string_view displayPath) {
-    DisplayPathParts parts;
-    const size_t slash = displayPath.rfind('/');
-    if (slash == std::string_view::npos) {
-        parts.name = std::string(displayPath);
-        return parts;
-    }
-    parts.name = std::string(displayPath.substr(slash + 1));
-    parts.folder = std::string(displayPath.substr(0, slash));
-    // An item of the root folder: the folder is the root itself.
-    if (parts.folder.empty()) parts.folder = "/";
-    return parts;
+    // Without any "/" the whole text is the name; an item of the root folder has "/" as folder.
+    if (displayPath.find('/') == std::string_view::npos) return {std::string(displayPath), {}};
+    SplitPathResult split = SplitPath(displayPath);
+    return {std::move(split.name), std::move(split.folder)};
 }
 
 std::string SizeColumnText(uint64_t totalBytes) {
