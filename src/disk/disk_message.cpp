@@ -20,7 +20,6 @@ DiskMessage Completion(DiskMessageKind kind, uintptr_t wParam, intptr_t lParam, 
 DiskMessage DecodeDiskMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     const uint32_t number = message & 0xFFFF;
     const uint32_t group = number & 0xFF;
-    const uint32_t kind = number >> 8;
     DiskMessage m;
     m.threadId = static_cast<uint32_t>(wParam);
     if (group == 0x40) {
