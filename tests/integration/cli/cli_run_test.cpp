@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utime.h>
 
 #include <ctime>
@@ -84,8 +83,6 @@ const std::string kRunLog = "/log:{t}/run.html";
 const std::string kMissingEngine = "Message: Could not locate necessary dll 'KNRShredding.dll'. Error: ";
 
 std::vector<Case> Cases() {
-    const std::string nas = ::geteuid() == 0 ? "/nas: not available in this version yet."
-                                             : "This command needs to be run as administrator.";
     return {
         {"no arguments", Engine::Real, {}, 1, {}, {"{w}/a"}, "", -1, 0},
         {"letter case ignored", Engine::Real, {"/SS", "0", "{w}/a"}, 0, {"{w}/a"}, {"{w}/b"}, "", -1, 0},
@@ -127,9 +124,8 @@ std::vector<Case> Cases() {
          1, "", {"KNRShredFileByDate\t{w}/d1\t12\t2001-02-03\t0"}},
         {"missing engine: one row per target, exit 0", Engine::Missing, {"/ssl", "0", kRunLog, "{w}/a", "{w}/b"}, 0,
          {}, {"{w}/a", "{w}/b"}, kMissingEngine, 2, -1, "", {}, " --- Could not locate necessary dll"},
-        {"trash commands are not in this version", Engine::Real, {"/RAS", "0"}, 255, {}, {},
-         "/RAS: not available in this version yet."},
-        {"/nas", Engine::Real, {"/nas"}, 255, {}, {}, nas},
+        {"window commands are not in this version", Engine::Real, {"/R"}, 255, {}, {},
+         "/R: not available in this version yet."},
         {"any other word opens the shred dialog", Engine::Real, {"/sk", "{w}/a"}, 255, {}, {"{w}/a"},
          "/sk: not available in this version yet."},
         {"a path as the first argument opens the shred dialog", Engine::Real, {"{w}/a"}, 255, {}, {"{w}/a"},
