@@ -6,7 +6,6 @@
 // Usage: knr_shred_bench MOUNT_DIR SHRED_DRIVER [--quick]
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,18 +25,19 @@ namespace {
 
 struct Run {
     double seconds = 0;
-    long maxRssKiB = 0;
     int status = -1;
 };
 
-// Runs argv as a child (output discarded) and measures its wall time and peak memory.
-Run Measure(const std::vector<std::string>& argv) {
+// Runs argv as a child (output discarded, or written to outputFile) and measures its wall
+// time. Its peak memory comes from the driver itself: a spawned child's rusage also counts
+// the parent's memory that it shared before exec.
+Run Measure(const std::vector<std::string>& argv, const std::string& outputFile = "/dev/null") {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     Run run;
     const auto start = std::chrono::steady_clock::now();
@@ -46,10 +47,8 @@ Run Measure(const std::vector<std::string>& argv) {
         return run;
     }
     int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
+    ::waitpid(pid, &status, 0);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.maxRssKiB = usage.ru_maxrss;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     posix_spawn_file_actions_destroy(&actions);
     return run;
@@ -176,12 +175,17 @@ int main(int argc, char** argv) {
     std::printf("  shred -n 1 -u     %8.3f s  %10.0f files/s\n", shredSmall.seconds, smallFiles / shredSmall.seconds);
     std::printf("  ratio of files/s knrshred / shred -u  %8.1f  [>= 20]\n", shredSmall.seconds / knrSmall.seconds);
 
-    std::printf("Peak memory of the engine (method 0, files of 1 byte)\n");
+    std::printf("Peak memory of the engine (method 0, files of 1 byte; the driver's own high-water mark)\n");
+    const std::string report = dir + "/../memory.txt";
     for (int files : {1000, quick ? 10000 : 100000}) {
         MakeTree(tree, files, 1);
-        const Run run = Measure({driver, "-m", "0", tree});
-        std::printf("  %7d files   peak RSS %7ld KiB   %8.3f s   exit %d\n", files, run.maxRssKiB, run.seconds,
-                    run.status);
+        const Run run = Measure({driver, "--peak-memory", "-m", "0", tree}, report);
+        long peak = -1;
+        std::ifstream in(report);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("peak_memory_kib ", 0) == 0) peak = std::atol(line.c_str() + 16);
+        }
+        std::printf("  %7d files   peak RSS %7ld KiB   %8.3f s   exit %d\n", files, peak, run.seconds, run.status);
     }
     std::filesystem::remove_all(tree);
     return 0;

@@ -1,6 +1,7 @@
 // A small driver for the shredding engine: loads "KNRShredding.dll" from beside itself (or
 // from KNR_SHRED_MODULE) and shreds its arguments, printing one line per entry.
-// Usage: knr_shred_driver [-m method] [--leave] [--force] [--date YYYY-MM-DD] path...
+// Usage: knr_shred_driver [-m method] [--leave] [--force] [--date YYYY-MM-DD] [--peak-memory] path...
+// --peak-memory prints "peak_memory_kib N" at the end: this process's own high-water mark.
 // Exit code: 0 when every target answered -100, else 1.
 #include <dlfcn.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
     int32_t method = 1;
     int32_t flags = 0;
     std::string date;
+    bool peakMemory = false;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -56,6 +59,8 @@ int main(int argc, char** argv) {
             flags |= kKnrShredLeave;
         } else if (arg == "--force") {
             flags |= kKnrShredForce;
+        } else if (arg == "--peak-memory") {
+            peakMemory = true;
         } else if (arg == "--date" && i + 1 < argc) {
             date = argv[++i];
         } else {
@@ -96,5 +101,13 @@ int main(int argc, char** argv) {
         allShredded = allShredded && result == kKnrShredOk;
     }
     ::dlclose(handle);
+    if (peakMemory) {
+        // VmHWM covers this program only (the rusage figure also counts the parent's memory
+        // that a spawned child shared before exec).
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmHWM:", 0) == 0) std::printf("peak_memory_kib %ld\n", std::atol(line.c_str() + 6));
+        }
+    }
     return allShredded ? 0 : 1;
 }

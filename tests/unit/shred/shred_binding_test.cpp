@@ -2,7 +2,6 @@
 // and log rows for a missing module or export, the real engine through the wrapper with the
 // count of the path walk equal to the engine's total, and the method setting.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,8 +61,8 @@ public:
 class ShredBindingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("KNR_MACHINE_HIVE", (hives_ / "machine.reg").c_str(), 1);
-        ::setenv("KNR_USER_HIVE", (hives_ / "user.reg").c_str(), 1);
+        env_.Set("KNR_MACHINE_HIVE", hives_ / "machine.reg");
+        env_.Set("KNR_USER_HIVE", hives_ / "user.reg");
         WriteHives(KNR_BIN_DIR, "", "");
     }
     void WriteHives(const std::string& engineFolder, const std::string& machineExtra, const std::string& userExtra) {
@@ -76,6 +75,7 @@ protected:
 
     TempFolder hives_;
     TempFolder work_;
+    test::ScopedEnv env_;
     FakeTarget target_;
 };
 

@@ -1,4 +1,4 @@
-// Helpers of the shredding engine's tests: a scoped temporary folder, file contents, and a
+// Helpers of the shredding engine's tests: files in a scoped temporary folder, and a
 // recorder of the engine's callbacks.
 #pragma once
 
@@ -15,37 +15,16 @@
 #include <vector>
 
 #include "shredding/knr_shredding.h"
+#include "unit/platform/temp_folder.h"
 
 namespace knr::shredding::test {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "knrshred-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using knr::test::ReadFile;
+using knr::test::TempFolder;
 
 inline void WriteFile(const std::string& path, const std::string& content) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << content;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline bool Exists(const std::string& path) {
