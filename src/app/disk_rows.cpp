@@ -1,22 +1,23 @@
-// The drive commands: "/nas", "/w", "/wk", "/ws", "/wfs". Their jobs are not part of this
-// build yet; "/nas" already checks that it runs as the administrator.
-#include <cstdio>
+// The drive commands: "/nas", "/ws", "/wfs" run the disk wipe jobs; the wipe dialog ("/w",
+// "/wk") is not part of this build yet.
+#include <string>
+#include <vector>
 
 #include "app/command_rows.h"
-#include "platform/user.h"
+#include "disk/disk_wipe_job.h"
+#include "foundation/text_service.h"
 
 namespace knr {
 
 int32_t RunBackgroundWipe(const CommandCall& call) {
-    if (!platform::IsUserAdministrator()) {
-        std::printf("This command needs to be run as administrator.\n");
-        std::fflush(stdout);
-        return -1;
-    }
-    return NotAvailableYet(call);
+    return disk::RunUnattendedWipe(static_cast<int32_t>(call.items.size()));
 }
 
 int32_t RunDiskDialog(const CommandCall& call) { return NotAvailableYet(call); }
-int32_t RunDiskWipe(const CommandCall& call) { return NotAvailableYet(call); }
+
+int32_t RunDiskWipe(const CommandCall& call) {
+    const std::vector<std::string> args(call.items.begin(), call.items.end());
+    return disk::RunConsoleWipe(args, TextService::Instance().CurrentLanguage());
+}
 
 }  // namespace knr

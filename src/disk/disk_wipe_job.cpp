@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "foundation/text_service.h"
 #include "log/operation_log.h"
 #include "platform/drive_table.h"
+#include "platform/interrupt_signal.h"
 #include "platform/message_sink.h"
 #include "platform/named_objects.h"
 #include "platform/user.h"
@@ -28,24 +30,24 @@ std::string OperationText(const char* key, char letter) {
     return FormatText(TextService::Instance().Text(key), letter);
 }
 
-// Turns the job's abort flag into the named event the engine watches, for one job.
+bool Interrupted() { return platform::InterruptGuard::CaughtCount() > 0; }
+
+// Turns an interrupt into the named event the engine watches, for one job.
 class AbortRelay {
 public:
-    explicit AbortRelay(const std::atomic<bool>& flag) : flag_(flag), watcher_([this] { Watch(); }) {}
+    AbortRelay() : watcher_([this] { Watch(); }) {}
     ~AbortRelay() {
         done_ = true;
         watcher_.join();
     }
-    bool Fired() const { return event_ != nullptr; }
 
 private:
     void Watch() {
         while (!done_ && !event_) {
-            if (flag_.load()) event_ = platform::CreateNamedEvent("DiskShredAbort", true, true);
+            if (Interrupted()) event_ = platform::CreateNamedEvent("DiskShredAbort", true, true);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-    const std::atomic<bool>& flag_;
     std::atomic<bool> done_{false};
     platform::EventHandle event_;
     std::thread watcher_;
@@ -80,16 +82,17 @@ bool ParseConsoleWipe(const std::vector<std::string>& args, ConsoleWipeRequest* 
     return true;
 }
 
-int32_t RunConsoleWipe(const std::vector<std::string>& args, int32_t languageIndex,
-                       const std::atomic<bool>& abortFlag) {
+int32_t RunConsoleWipe(const std::vector<std::string>& args, int32_t languageIndex) {
     ConsoleWipeRequest request;
     if (!ParseConsoleWipe(args, &request)) return -1;
+    const std::string notice = "\n" + TextService::Instance().Text("cmd_interrupt_wipe") + "\n";
+    volatile uint8_t stopNow = 0;
+    const platform::InterruptGuard guard(&stopNow, notice, notice);
     OperationLog log(LogKind::DiskWipe, 0, languageIndex, request.algorithm, false, "");
-    bool interrupted = false;
     {
-        AbortRelay relay(abortFlag);
+        AbortRelay relay;
         for (const char letter : request.driveLetters) {
-            if (abortFlag.load()) break;
+            if (Interrupted()) break;
             std::printf("Drive: %c iShredAlgo: %d\n", letter, request.algorithm);
             std::fflush(stdout);
             if (request.freeSpace) {
@@ -100,7 +103,7 @@ int32_t RunConsoleWipe(const std::vector<std::string>& args, int32_t languageInd
                 }
                 log.AddEntry(result, OperationText("shredfree_operation", letter), "", 1, nullptr, 0);
             }
-            if (request.slack && !abortFlag.load()) {
+            if (request.slack && !Interrupted()) {
                 int32_t result;
                 {
                     ConsoleWipeProgress progress;
@@ -109,10 +112,10 @@ int32_t RunConsoleWipe(const std::vector<std::string>& args, int32_t languageInd
                 log.AddEntry(result, OperationText("shredfreeslack_operation", letter), "", 2, nullptr, 0);
             }
         }
-        interrupted = relay.Fired() || abortFlag.load();
     }
     log.Finish();
-    return interrupted ? kInterruptedExitCode : -1;
+    const int caught = platform::InterruptGuard::CaughtSignal();
+    return caught != 0 ? 128 + caught : -1;
 }
 
 int32_t RunUnattendedWipe(int32_t argumentCount) {

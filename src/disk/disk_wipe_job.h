@@ -4,7 +4,6 @@
 // waits for it and finishes its log.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,14 +19,10 @@ struct ConsoleWipeRequest {
 };
 bool ParseConsoleWipe(const std::vector<std::string>& args, ConsoleWipeRequest* request);
 
-// The exit code of a job that Ctrl-C stopped.
-inline constexpr int32_t kInterruptedExitCode = 130;
-
-// "/ws", "/wfs": args numbered from the program name as 0. abortFlag is set by the
-// dispatcher's SIGINT handler; the running wipe then stops after its current block and the
-// log is finished with what was done. Answers -1, or kInterruptedExitCode after an abort.
-int32_t RunConsoleWipe(const std::vector<std::string>& args, int32_t languageIndex,
-                       const std::atomic<bool>& abortFlag);
+// "/ws", "/wfs": args numbered from the program name as 0. Ctrl-C (or SIGTERM) stops the
+// running wipe after its current block, no further drive is started, and the log is
+// finished with what was done. Answers -1, or 128 + the signal number after an interrupt.
+int32_t RunConsoleWipe(const std::vector<std::string>& args, int32_t languageIndex);
 
 // "/nas": without administrator rights prints the message and answers -1; otherwise wipes
 // drive "R" (method 0, free space and file-name table), waits for the worker, finishes the
