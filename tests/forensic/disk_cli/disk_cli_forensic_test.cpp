@@ -1,0 +1,154 @@
+// The drive commands as a user runs them: "/ws" and "/wfs" on a drive that is a loop-mounted
+// ext4 image (the only drive of a fixture mount table, so the machine's own drives are never
+// touched), Ctrl-C in the middle of a wipe, and "/nas" on drive R named by the machine hive.
+// Each run must leave a finished log that verifies, no work folder, and no marker of the
+// deleted files in the raw image.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli_sandbox.h"
+#include "forensic/support/forensic_image.h"
+
+namespace knr::forensic {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kWorkFolder = ".knrshred-wipe";
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteRepeated(const std::string& path, const std::string& text, size_t size) {
+    std::string content;
+    while (content.size() < size) content += text + "\n";
+    content.resize(size);
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+uint64_t FreeBytes(const std::string& path) {
+    struct statvfs st {};
+    return ::statvfs(path.c_str(), &st) == 0 ? uint64_t{st.f_bfree} * st.f_frsize : 0;
+}
+
+class DiskCliForensicTest : public ::testing::Test {
+protected:
+    void SetUpImage(int sizeMiB) {
+        const std::string reason = UnavailableReason("ext4");
+        if (!reason.empty()) GTEST_SKIP() << reason;
+        std::string error;
+        image_ = LoopImage::Create("ext4", sizeMiB, &error);
+        ASSERT_NE(image_, nullptr) << error;
+        mounts_ = sandbox_.Root() + "/mounts";
+        std::ofstream(mounts_) << "forensic-image " << image_->MountPoint() << " ext4 rw 0 0\n";
+    }
+
+    // A file with a marker, deleted with plain rm; answers the marker.
+    std::string PlantDeletedFile(const std::string& tag, size_t size) {
+        const std::string marker = UniqueMarker(tag);
+        const std::string path = image_->MountPoint() + "/" + tag + ".txt";
+        WriteRepeated(path, marker, size);
+        ::sync();
+        fs::remove(path);
+        return marker;
+    }
+
+    knr::testing::CommandResult Run(const std::vector<std::string>& args) {
+        return sandbox_.Run(args, {"KNR_MOUNT_TABLE=" + mounts_});
+    }
+
+    std::string OnlyLog() {
+        const auto logs = sandbox_.LogFiles();
+        EXPECT_EQ(logs.size(), 1u);
+        return logs.empty() ? std::string() : logs.front();
+    }
+
+    test::CliSandbox sandbox_;
+    std::unique_ptr<LoopImage> image_;
+    std::string mounts_;
+};
+
+TEST_F(DiskCliForensicTest, WsWithSlackWipesTheDriveAndLogsEachOperation) {
+    SetUpImage(32);
+    const std::string deleted = PlantDeletedFile("deleted", 200000);
+    const std::string kept = image_->MountPoint() + "/kept.txt";
+    WriteRepeated(kept, "kept content", 5000);
+    const uint64_t freeBefore = FreeBytes(image_->MountPoint());
+
+    const auto run = Run({"/ws", "C", "0", "wfs"});
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    EXPECT_NE(run.output.find("Drive: C iShredAlgo: 0"), std::string::npos) << run.output;
+    const std::string log = OnlyLog();
+    const auto rows = test::ReadLogRows(log);
+    ASSERT_EQ(rows.size(), 2u) << "one entry per drive and operation";
+    EXPECT_NE(rows[0].text.find("Free space of drive C:"), std::string::npos) << rows[0].text;
+    EXPECT_NE(rows[1].text.find("File slack of drive C:"), std::string::npos) << rows[1].text;
+    EXPECT_TRUE(rows[0].success && rows[1].success);
+    EXPECT_TRUE(sandbox_.LogVerifies(log));
+
+    EXPECT_FALSE(fs::exists(image_->MountPoint() + "/" + kWorkFolder));
+    EXPECT_EQ(FreeBytes(image_->MountPoint()), freeBefore);
+    EXPECT_EQ(ReadAll(kept).size(), 5000u);
+    std::string fsck;
+    ASSERT_TRUE(image_->Unmount());
+    EXPECT_TRUE(image_->FindMarkers({deleted}).empty()) << "the deleted file's content is still in the image";
+    EXPECT_TRUE(image_->Check(&fsck)) << fsck;
+}
+
+TEST_F(DiskCliForensicTest, CtrlCStopsTheWipeAndFinishesTheLog) {
+    SetUpImage(512);
+    const uint64_t freeBefore = FreeBytes(image_->MountPoint());
+    const std::string output = sandbox_.Root() + "/output.txt";
+    const pid_t pid = sandbox_.Start({"/ws", "CC", "8"}, output);
+    ASSERT_GT(pid, 0);
+    // Interrupt once the wipe has started filling its work folder.
+    const std::string work = image_->MountPoint() + "/" + kWorkFolder;
+    for (int i = 0; i < 400 && FreeBytes(image_->MountPoint()) > freeBefore / 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_EQ(::kill(pid, SIGINT), 0);
+    const int status = test::CliSandbox::Wait(pid);
+
+    EXPECT_EQ(status, 130) << ReadAll(output);
+    EXPECT_EQ(ReadAll(output).find("Drive: C iShredAlgo: 8", ReadAll(output).find("Drive: C") + 1),
+              std::string::npos)
+        << "the second drive must not start after Ctrl-C";
+    const std::string log = OnlyLog();
+    EXPECT_EQ(test::ReadLogRows(log).size(), 1u);
+    EXPECT_TRUE(sandbox_.LogVerifies(log));
+    EXPECT_FALSE(fs::exists(work)) << "the work folder must be removed";
+    EXPECT_EQ(FreeBytes(image_->MountPoint()), freeBefore) << "the disk must not be left full";
+}
+
+TEST_F(DiskCliForensicTest, NasWipesDriveRAndFinishesItsLog) {
+    SetUpImage(32);
+    const std::string deleted = PlantDeletedFile("unattended", 100000);
+    {
+        std::ofstream hive(sandbox_.Root() + "/machine.reg", std::ios::app);
+        hive << "\n[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\Drives]\n\"R\"=\"" << image_->MountPoint()
+             << "\"\n";
+    }
+    const auto run = Run({"/nas"});
+    EXPECT_EQ(run.exitCode, 2) << "the exit code is the argument count\n" << run.output;
+    const std::string log = OnlyLog();
+    const auto rows = test::ReadLogRows(log);
+    ASSERT_EQ(rows.size(), 2u) << "free space and file-name table";
+    EXPECT_TRUE(sandbox_.LogVerifies(log));
+    EXPECT_FALSE(fs::exists(image_->MountPoint() + "/" + kWorkFolder));
+    ASSERT_TRUE(image_->Unmount());
+    EXPECT_TRUE(image_->FindMarkers({deleted}).empty());
+}
+
+}  // namespace
+}  // namespace knr::forensic
