@@ -9,9 +9,9 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "The benchmark mounts a loop image: run it as root." >&2
     exit 1
 fi
-for tool in shred srm wipe scrub dd mkfs.ext4 losetup; do
-    command -v "$tool" >/dev/null || { echo "missing: $tool (secure-delete, wipe, scrub, e2fsprogs)" >&2; exit 1; }
-done
+# shellcheck source=../../scripts/deps.sh
+source "$root/scripts/deps.sh"
+knr_install_packages "${KNR_BUILD_PACKAGES[@]}" coreutils e2fsprogs util-linux secure-delete wipe scrub
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target knr_shred_bench knr_shred_driver knr_shredding_module >/dev/null
 
