@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "../../modules/language/language_abi.h"
+#include "language/language_abi.h"
 #include "foundation/engine_module.h"
 #include "foundation/format_text.h"
 #include "foundation/strings.h"
