@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/strings.h"
 #include "recycle/own_entries_plan.h"
 #include "recycle/system_files_job.h"
 #include "recycle_sandbox.h"
@@ -132,8 +134,26 @@ TEST_F(SystemFilesTest, HomeAndRootAreNeverTakenForTemporaryFolders) {
     EXPECT_EQ(test::ReadFile(Home() + "/thesis.txt"), "years of work");
 }
 
+// A writable folder whose path names no "tmp" or "temp" (the sandbox may sit below /tmp).
+std::string FolderWithoutTempInItsPath(const std::string& sandbox) {
+    const char* home = std::getenv("HOME");
+    for (const std::string& base : {sandbox, std::string(home ? home : ""), std::string("/var/lib")}) {
+        const std::string lower = ToLowerAscii(base);
+        if (base.empty() || lower.find("tmp") != std::string::npos || lower.find("temp") != std::string::npos) continue;
+        std::string pattern = base + "/knr-odd-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr) return pattern;
+    }
+    return {};
+}
+
 TEST_F(SystemFilesTest, OddFolderNameIsAnnouncedAndKeepsItsLetterCase) {
-    const std::string odd = root_ + "/Scratch-Area";
+    const std::string base = FolderWithoutTempInItsPath(root_);
+    if (base.empty()) GTEST_SKIP() << "no writable folder whose path lacks \"tmp\" and \"temp\"";
+    struct Cleanup {
+        std::string path;
+        ~Cleanup() { std::error_code ignored; std::filesystem::remove_all(path, ignored); }
+    } cleanup{base};
+    const std::string odd = base + "/Scratch-Area";
     WriteAt(odd + "/x.bin", "x");
     env_.Set("TMPDIR", odd + "/");
     ReportRecorder recorder;
