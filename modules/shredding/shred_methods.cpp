@@ -90,12 +90,12 @@ std::optional<PassPlan> PlanPasses(int32_t method, const RandomByteSource& rando
     if (method < 0 || method >= kMethodCount) {
         return std::nullopt;
     }
-    const MethodSpec& spec = kMethods[static_cast<size_t>(method)];
+    const MethodSpec& entry = kMethods[static_cast<size_t>(method)];
     uint8_t slots[3] = {0, 0, 0};
     bool drawn[3] = {false, false, false};
     PassPlan plan;
-    plan.verify = spec.verify;
-    for (const PassSpec& row : spec.passes) {
+    plan.verify = entry.verify;
+    for (const PassSpec& row : entry.passes) {
         Pass pass;
         switch (row.fill) {
             case Fill::Random:

@@ -12,7 +12,7 @@ namespace {
 struct Conversion {
     size_t begin = 0;     // index of '%'
     size_t end = 0;       // one past the conversion letter
-    std::string spec;     // flags, width and precision, ready for snprintf
+    std::string flags;    // flags, width and precision, ready for snprintf
     char letter = 0;      // d, u, x, c, s, f, ... ('%' for "%%")
 };
 
@@ -22,12 +22,12 @@ std::optional<Conversion> ParseConversion(std::string_view format, size_t at) {
     c.begin = at;
     size_t i = at + 1;
     auto take = [&](std::string_view allowed) {
-        while (i < format.size() && allowed.find(format[i]) != std::string_view::npos) c.spec += format[i++];
+        while (i < format.size() && allowed.find(format[i]) != std::string_view::npos) c.flags += format[i++];
     };
     take("-+ #0");
     take("0123456789");
     if (i < format.size() && format[i] == '.') {
-        c.spec += format[i++];
+        c.flags += format[i++];
         take("0123456789");
     }
     while (i < format.size() && (format[i] == 'l' || format[i] == 'h' || format[i] == 'w')) ++i;  // lengths are ours
@@ -53,23 +53,23 @@ bool Accepts(char letter, ArgKind kind) {
 }
 
 std::string FormatOne(const Conversion& c, const Arg& arg) {
-    std::string spec = "%" + c.spec;
+    std::string head = "%" + c.flags;
     char buffer[512];
     int n = 0;
     switch (c.letter) {
-        case 'd': case 'i': n = std::snprintf(buffer, sizeof buffer, (spec + "lld").c_str(), arg.integer); break;
+        case 'd': case 'i': n = std::snprintf(buffer, sizeof buffer, (head + "lld").c_str(), arg.integer); break;
         case 'u': case 'x': case 'X': case 'o':
-            n = std::snprintf(buffer, sizeof buffer, (spec + "ll" + c.letter).c_str(),
+            n = std::snprintf(buffer, sizeof buffer, (head + "ll" + c.letter).c_str(),
                               static_cast<unsigned long long>(static_cast<uint32_t>(arg.integer)));
             break;
-        case 'c': case 'C': n = std::snprintf(buffer, sizeof buffer, (spec + "c").c_str(), static_cast<int>(arg.integer)); break;
+        case 'c': case 'C': n = std::snprintf(buffer, sizeof buffer, (head + "c").c_str(), static_cast<int>(arg.integer)); break;
         case 's': case 'S': {
             const std::string text(arg.text);
-            if (c.spec.empty()) return text;  // no width or precision: any length
-            n = std::snprintf(buffer, sizeof buffer, (spec + "s").c_str(), text.c_str());
+            if (c.flags.empty()) return text;  // no width or precision: any length
+            n = std::snprintf(buffer, sizeof buffer, (head + "s").c_str(), text.c_str());
             break;
         }
-        default: n = std::snprintf(buffer, sizeof buffer, (spec + c.letter).c_str(), arg.floating); break;
+        default: n = std::snprintf(buffer, sizeof buffer, (head + c.letter).c_str(), arg.floating); break;
     }
     if (n < 0) return {};
     return std::string(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1));
