@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
+
+#include "shredding/direct_write.h"
 
 namespace knr::shredding {
 namespace {
@@ -16,40 +17,9 @@ int Result(int rc) { return rc < 0 ? -errno : 0; }
 
 }  // namespace
 
-namespace {
-
-constexpr size_t kDirectAlignment = 4096;
-constexpr size_t kDirectMinimum = 1u << 20;
-
-bool Aligned(const void* data, size_t length, off_t offset) {
-    return length >= kDirectMinimum && length % kDirectAlignment == 0 &&
-           static_cast<size_t>(offset) % kDirectAlignment == 0 &&
-           reinterpret_cast<uintptr_t>(data) % kDirectAlignment == 0;
-}
-
-// Writes a large aligned block around the page cache (O_DIRECT): the data goes to the device
-// once instead of being copied into the cache first, which leaves the processor to the
-// keystream. Answers false, with nothing written, where the file system refuses it.
-bool WriteDirect(int fd, const void* data, size_t length, off_t offset, ssize_t* result) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) return false;
-    ssize_t n;
-    do {
-        n = ::pwrite(fd, data, length, offset);
-    } while (n < 0 && errno == EINTR);
-    const int error = errno;
-    ::fcntl(fd, F_SETFL, flags);
-    if (n < 0 && error == EINVAL) return false;
-    *result = n < 0 ? -error : n;
-    return true;
-}
-
-}  // namespace
-
 ssize_t FileOps::Write(int fd, const void* data, size_t length, off_t offset) {
     ssize_t direct = 0;
-    if (Aligned(data, length, offset) && WriteDirect(fd, data, length, offset, &direct) &&
-        (direct < 0 || static_cast<size_t>(direct) == length)) {
+    if (TryDirectWrite(fd, data, length, offset, &direct) && (direct < 0 || static_cast<size_t>(direct) == length)) {
         return direct;
     }
     const auto* bytes = static_cast<const char*>(data);
