@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "shredding/direct_write.h"
 
@@ -80,6 +81,15 @@ int FileOps::DropCache(int fd) {
     const int rc = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     return rc == 0 ? 0 : -rc;
 }
+
+int FileOps::OpenDirect(int fd) {
+    // The descriptor's own link in /proc names the open file itself, whatever its name is now.
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const int direct = ::open(link.c_str(), O_WRONLY | O_DIRECT | O_CLOEXEC);
+    return direct >= 0 ? direct : -errno;
+}
+
+void FileOps::Close(int fd) { ::close(fd); }
 
 FileOps& FileOps::System() {
     static FileOps ops;

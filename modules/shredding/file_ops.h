@@ -28,6 +28,10 @@ public:
     virtual int SyncFolder(int dirFd);
     // Drops the cached pages of fd, so a read comes from the disk.
     virtual int DropCache(int fd);
+    // A second descriptor of fd's file for direct writes (O_DIRECT), or -errno where the
+    // file system refuses direct I/O.
+    virtual int OpenDirect(int fd);
+    virtual void Close(int fd);
 
     // The operations of the running system.
     static FileOps& System();

@@ -53,9 +53,21 @@ bool PooledRandom(void* buffer, size_t length) {
     return true;
 }
 
-Keystream::Keystream(const StreamKey& key) : ctx_(EVP_CIPHER_CTX_new()) {
+Keystream::Keystream(const StreamKey& key, uint64_t offset) : ctx_(EVP_CIPHER_CTX_new()) {
+    // The counter block of byte offset: the initial counter plus offset / 16, added as the
+    // 128-bit big-endian number the cipher increments.
+    std::array<uint8_t, 16> counter;
+    std::memcpy(counter.data(), key.bytes.data() + 16, counter.size());
+    uint64_t carry = offset / 16;
+    for (int i = 15; i >= 0 && carry != 0; --i) {
+        const uint64_t sum = counter[i] + (carry & 0xFF);
+        counter[i] = static_cast<uint8_t>(sum);
+        carry = (carry >> 8) + (sum >> 8);
+    }
+    uint8_t skipped[16];
     if (ctx_ == nullptr ||
-        EVP_EncryptInit_ex(ctx_, EVP_aes_128_ctr(), nullptr, key.bytes.data(), key.bytes.data() + 16) != 1) {
+        EVP_EncryptInit_ex(ctx_, EVP_aes_128_ctr(), nullptr, key.bytes.data(), counter.data()) != 1 ||
+        (offset % 16 != 0 && !Next(skipped, offset % 16))) {
         EVP_CIPHER_CTX_free(ctx_);
         throw std::bad_alloc();
     }

@@ -25,8 +25,8 @@ bool PooledRandom(void* buffer, size_t length);
 
 class Keystream {
 public:
-    // A stream that starts at the beginning for key.
-    explicit Keystream(const StreamKey& key);
+    // A stream that starts at byte offset of key's stream (counter mode can start anywhere).
+    explicit Keystream(const StreamKey& key, uint64_t offset = 0);
     ~Keystream();
     Keystream(const Keystream&) = delete;
     Keystream& operator=(const Keystream&) = delete;

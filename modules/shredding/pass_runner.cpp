@@ -79,6 +79,14 @@ bool PassRunner::Run(const PassPlan& plan, std::span<OverwriteItem> items, const
 void PassRunner::FillPattern(const Pass& pass) { FillWithPattern(pass, first_.Data(), kBlockSize); }
 
 bool PassRunner::WritePass(const Pass& pass, OverwriteItem& item, const BlockProgress& progress) {
+    if (item.length >= 2 * kBlockSize) {
+        const int direct = ops_.OpenDirect(item.fd);
+        if (direct >= 0) {
+            const bool proceed = WriteTwoAtATime(pass, item, direct, progress);
+            ops_.Close(direct);
+            return proceed;
+        }
+    }
     if (pass.random) {
         return WriteRandom(item, progress);
     }
@@ -126,8 +134,57 @@ bool PassRunner::WriteRandom(OverwriteItem& item, const BlockProgress& progress)
     return true;
 }
 
+// Large files: two blocks are in flight at once. Each of two threads fills its own buffer
+// (the keystream from the block's offset, or the pattern) and writes it, whole blocks through
+// the direct descriptor, so the device has the next block while the first one completes.
+// Results are booked on this thread afterwards, in file order.
+bool PassRunner::WriteTwoAtATime(const Pass& pass, OverwriteItem& item, int directFd,
+                                 const BlockProgress& progress) {
+    uint8_t* const buffers[2] = {first_.Data(), pass.random ? Second().Data() : first_.Data()};
+    for (uint64_t offset = 0; offset < item.length;) {
+        BlockWrite blocks[2];
+        size_t count = 0;
+        for (; count < 2 && offset < item.length; ++count) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSize, item.length - offset));
+            blocks[count] = BlockWrite{buffers[count], n, offset, n == kBlockSize ? directFd : item.fd};
+            offset += n;
+        }
+        {
+            std::jthread helper;
+            if (count == 2) helper = std::jthread([&] { FillAndWrite(pass, item.key, blocks[1]); });
+            FillAndWrite(pass, item.key, blocks[0]);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (!blocks[i].generated) {
+                Fail(item, kKnrShredInternalError, 0);
+                return true;
+            }
+            if (!Book(item, blocks[i].written, blocks[i].length)) return true;
+        }
+        if (progress) progress(item, item.bytesWritten);
+        if (offset < item.length && !control_.Proceed()) return false;
+    }
+    return true;
+}
+
+void PassRunner::FillAndWrite(const Pass& pass, const StreamKey& key, BlockWrite& block) {
+    if (pass.random) {
+        try {
+            Keystream stream(key, block.offset);
+            block.generated = stream.Next(block.buffer, block.length);
+        } catch (...) {
+            block.generated = false;
+        }
+        if (!block.generated) return;
+    }
+    block.written = ops_.Write(block.fd, block.buffer, block.length, static_cast<off_t>(block.offset));
+}
+
 bool PassRunner::WriteBlock(OverwriteItem& item, const uint8_t* data, size_t length, uint64_t offset) {
-    const ssize_t written = ops_.Write(item.fd, data, length, static_cast<off_t>(offset));
+    return Book(item, ops_.Write(item.fd, data, length, static_cast<off_t>(offset)), length);
+}
+
+bool PassRunner::Book(OverwriteItem& item, ssize_t written, size_t length) {
     if (written < 0 || static_cast<size_t>(written) != length) {
         const int error = written < 0 ? static_cast<int>(-written) : EIO;
         Fail(item, error == ENOSPC || error == EDQUOT ? kKnrShredDiskFull : kKnrShredWriteFailed, error);

@@ -50,6 +50,20 @@ private:
     bool WritePass(const Pass& pass, OverwriteItem& item, const BlockProgress& progress);
     bool WriteRandom(OverwriteItem& item, const BlockProgress& progress);
     bool WriteBlock(OverwriteItem& item, const uint8_t* data, size_t length, uint64_t offset);
+    // Books a write's outcome on the item; false when it failed.
+    bool Book(OverwriteItem& item, ssize_t written, size_t length);
+
+    // One block of a large file's pass: filled and written on a worker thread.
+    struct BlockWrite {
+        uint8_t* buffer = nullptr;
+        size_t length = 0;
+        uint64_t offset = 0;
+        int fd = -1;
+        ssize_t written = 0;
+        bool generated = true;
+    };
+    bool WriteTwoAtATime(const Pass& pass, OverwriteItem& item, int directFd, const BlockProgress& progress);
+    void FillAndWrite(const Pass& pass, const StreamKey& key, BlockWrite& block);
     void SyncPass(std::span<OverwriteItem> items);
     void Verify(const Pass& pass, OverwriteItem& item);
     void FillPattern(const Pass& pass);

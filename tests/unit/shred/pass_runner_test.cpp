@@ -138,7 +138,8 @@ TEST_F(PassRunnerTest, AbortStopsBetweenBlocks) {
     });
     EXPECT_FALSE(finished);
     EXPECT_EQ(blocks, 1);
-    EXPECT_EQ(item.bytesWritten, PassRunner::kBlockSize);
+    // A large file has two blocks in flight at once: the abort is read before the next pair.
+    EXPECT_EQ(item.bytesWritten, 2 * PassRunner::kBlockSize);
 }
 
 }  // namespace
