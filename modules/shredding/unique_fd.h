@@ -1,42 +1,15 @@
-// Owners of kernel descriptors: a file descriptor closed when its owner goes, and a
+// Owners of kernel descriptors for the engine: the platform's file descriptor owner, and a
 // directory stream over a descriptor.
 #pragma once
 
 #include <dirent.h>
 #include <unistd.h>
 
-#include <utility>
+#include "platform/unique_fd.h"
 
 namespace knr::shredding {
 
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) {
-            Reset(std::exchange(other.fd_, -1));
-        }
-        return *this;
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() { Reset(); }
-
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    int Release() { return std::exchange(fd_, -1); }
-    void Reset(int fd = -1) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
-};
+using UniqueFd = platform::UniqueFd;
 
 // A directory stream that owns the descriptor it was opened on.
 class DirStream {

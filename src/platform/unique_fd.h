@@ -15,8 +15,7 @@ public:
     UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     UniqueFd& operator=(UniqueFd&& other) noexcept {
         if (this != &other) {
-            Reset();
-            fd_ = std::exchange(other.fd_, -1);
+            Reset(std::exchange(other.fd_, -1));
         }
         return *this;
     }
@@ -26,9 +25,10 @@ public:
     int Get() const { return fd_; }
     bool Valid() const { return fd_ >= 0; }
     int Release() { return std::exchange(fd_, -1); }
-    void Reset() {
+    // Closes the descriptor held and takes fd in its place.
+    void Reset(int fd = -1) {
         if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
+        fd_ = fd;
     }
 
 private:
