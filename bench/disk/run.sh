@@ -2,13 +2,15 @@
 # Free-space wipe bandwidth of the disk engine against its peers, side by side on the same
 # freshly made ext4 image: "dd if=/dev/zero" filling the disk (with conv=fdatasync: the
 # physical limit of the file system), the engine's zero pass (method 0) and random pass
-# (method 1), and "sfill -l -l". Prints MB/s and the ratios against the targets.
-# usage: bench/disk/run.sh [BUILD_DIR] [IMAGE_MIB]   (as root)
+# (method 1), and "sfill -l -l". The peers take turns, ROUNDS times (the host's disk is noisy),
+# and each is rated by its median. Prints MB/s and the ratios against the targets.
+# usage: [ROUNDS=3] bench/disk/run.sh [BUILD_DIR] [IMAGE_MIB]   (as root)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${1:-$root/build}
-size=${2:-1024}
+size=${2:-2048}
+rounds=${ROUNDS:-3}
 driver=$build/tests/knr_disk_driver
 [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root for loop devices"; exit 0; }
 [ -x "$driver" ] || { echo "missing $driver: build the tree first"; exit 1; }
@@ -30,9 +32,9 @@ now() { date +%s.%N; }
 free_bytes() { sync; stat -f -c '%f %S' "$mnt" | awk '{ printf "%.0f", $1 * $2 }'; }
 calc() { awk "BEGIN { printf \"%.4f\", $1 }"; }
 
-# run NAME COMMAND...: mounts a fresh view of the image, times the command, prints MB/s of
-# the free space it had to fill.
-declare -A rate
+# run NAME COMMAND...: mounts a fresh view of the image, times the command, appends the MB/s
+# of the free space it had to fill to the peer's list.
+declare -A rates
 run() {
     local name=$1
     shift
@@ -47,15 +49,22 @@ run() {
     end=$(now)
     rm -f "$mnt"/fill.dd
     umount "$mnt"
-    rate[$name]=$(calc "$bytes / ($end - $start) / 1000000")
-    printf '%-28s %10.1f MB/s\n' "$name" "${rate[$name]}"
+    rates[$name]+=" $(calc "$bytes / ($end - $start) / 1000000")"
 }
 
-echo "free-space wipe of a ${size} MiB ext4 image"
-run "dd if=/dev/zero (limit)" dd if=/dev/zero of="$mnt/fill.dd" bs=4M conv=fdatasync
-run "knrshred zero pass" "$driver" free R 0
-run "knrshred random pass" "$driver" free R 1
-run "sfill -l -l" sfill -l -l "$mnt"
+echo "free-space wipe of a ${size} MiB ext4 image, $rounds rounds"
+for ((round = 1; round <= rounds; round++)); do
+    run "dd if=/dev/zero (limit)" dd if=/dev/zero of="$mnt/fill.dd" bs=4M conv=fdatasync
+    run "knrshred zero pass" "$driver" free R 0
+    run "knrshred random pass" "$driver" free R 1
+    run "sfill -l -l" sfill -l -l "$mnt"
+done
+
+declare -A rate
+for name in "dd if=/dev/zero (limit)" "knrshred zero pass" "knrshred random pass" "sfill -l -l"; do
+    rate[$name]=$(tr ' ' '\n' <<<"${rates[$name]}" | sed '/^$/d' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    printf '%-28s %10.1f MB/s  (median of:%s)\n' "$name" "${rate[$name]}" "${rates[$name]}"
+done
 
 ratio() { calc "${rate[$1]} / ${rate[$2]}"; }
 printf '\nzero pass / dd fill      %6.2f  (target >= 0.90)\n' "$(ratio 'knrshred zero pass' 'dd if=/dev/zero (limit)')"

@@ -7,10 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "diskshred/fs_probe.h"
@@ -25,9 +30,11 @@ namespace {
 constexpr uint64_t kFileCap = 1ull << 30;       // fill files of up to 1 GiB
 constexpr size_t kRecordFileBytes = 512;        // fits the data area of a 1 KiB record
 constexpr int32_t kRecordFileLimit = 200000;
+constexpr size_t kSyncBatch = 64;               // fill files written between two syncs
 
 struct FillFile {
     std::string name;
+    uint64_t stream = 0;  // the keystream number of the file's passes
     uint64_t size = 0;
 };
 
@@ -42,22 +49,25 @@ public:
     // the file (after shrinking the writes down to one block); otherwise it is a failure.
     Stream Write(int fd, const shredding::Pass& pass, const AesKey& key, uint64_t stream, uint64_t cap, bool fill,
                  uint64_t* written) {
-        PassSource source(pass, key, stream);
-        const uint8_t* data = source.Next();
-        size_t used = 0;
+        constexpr size_t kChunk = PassSource::kChunkSize;
+        shredding::AlignedBuffer buffer(kChunk);
+        const std::span<uint8_t> chunk(buffer.Data(), kChunk);
+        if (!pass.random) FillPattern(pass, 0, chunk);
+        size_t used = kChunk;
         uint64_t offset = 0;
-        size_t limit = PassSource::kChunkSize;
+        size_t limit = kChunk;
         while (offset < cap) {
-            if (data == nullptr) return Stream::Failed;
             if (control_.ShouldStop()) return *written = offset, Stream::Stopped;
-            const size_t n = static_cast<size_t>(std::min<uint64_t>({PassSource::kChunkSize - used, limit, cap - offset}));
-            const ssize_t r = io_.write(fd, data + used, n, static_cast<off_t>(offset));
+            if (used == kChunk) {
+                if (pass.random && !FillKeystream(key, stream, offset, chunk)) return Stream::Failed;
+                used = 0;
+            }
+            const size_t n = static_cast<size_t>(std::min<uint64_t>({kChunk - used, limit, cap - offset}));
+            const ssize_t r = io_.write(fd, buffer.Data() + used, n, static_cast<off_t>(offset));
             if (r > 0) {
                 offset += static_cast<uint64_t>(r);
                 used += static_cast<size_t>(r);
-                total_ += static_cast<uint64_t>(r);
-                reporter_.FreeSpaceWritten(total_);
-                if (used == PassSource::kChunkSize) data = source.Next(), used = 0;
+                Book(static_cast<uint64_t>(r));
                 continue;
             }
             if (!fill || (r < 0 && errno != ENOSPC && errno != EDQUOT && errno != EFBIG)) return Stream::Failed;
@@ -82,18 +92,50 @@ public:
         return true;
     }
 
-    uint64_t Total() const { return total_; }
-
 private:
+    // Two files are written at once: the byte count and its report are shared.
+    void Book(uint64_t bytes) {
+        std::lock_guard<std::mutex> guard(bookLock_);
+        total_ += bytes;
+        reporter_.FreeSpaceWritten(total_);
+    }
+
     const FillIo& io_;
     const WipeControl& control_;
     WipeReporter& reporter_;
     const uint64_t blockSize_;
+    std::mutex bookLock_;
     uint64_t total_ = 0;
 };
 
-platform::UniqueFd OpenFillFile(int workFd, const std::string& name, bool create) {
-    const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT | O_EXCL : 0);
+// Runs work(0) .. work(count - 1) at once, the first on this thread; one after the other
+// when no thread can be started.
+template <typename Work>
+void SideBySide(size_t count, Work work) {
+    std::jthread second;
+    if (count > 1) {
+        try {
+            second = std::jthread([&] { work(1); });
+        } catch (const std::system_error&) {
+            work(0);
+            work(1);
+            return;
+        }
+    }
+    work(0);
+}
+
+// Where fill files are made: the work folder, the name prefix, and whether they are written
+// around the page cache (O_DIRECT: blocks are allocated by each write, so no cached page is
+// left waiting for a block at write-back).
+struct FillPlace {
+    int workFd;
+    const char* prefix;
+    bool direct;
+};
+
+platform::UniqueFd OpenFillFile(int workFd, const std::string& name, bool create, bool direct = false) {
+    const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT | O_EXCL : 0) | (direct ? O_DIRECT : 0);
     return platform::UniqueFd(::openat(workFd, name.c_str(), flags, 0600));
 }
 
@@ -101,29 +143,111 @@ int32_t ResultOf(Stream stream) {
     return stream == Stream::Stopped ? KNR_DISK_ABORTED : KNR_DISK_WRITE_ERROR;
 }
 
-// Pass one: fill files until the file system is full.
+// One fill file of pass one, written up to the cap or until the disk is full; open until it
+// is synced.
+struct FileFill {
+    FillFile file;
+    platform::UniqueFd fd;
+    int openError = 0;
+    Stream stream = Stream::Ok;
+    bool synced = false;
+};
+
+FileFill FillOne(Filler& filler, const FillPlace& place, const shredding::Pass& pass, const AesKey& key,
+                 uint64_t stream) {
+    FileFill fill;
+    fill.file = {place.prefix + std::to_string(stream), stream};
+    fill.fd = OpenFillFile(place.workFd, fill.file.name, true, place.direct);
+    if (!fill.fd.Valid()) {
+        fill.openError = errno;
+        return fill;
+    }
+    fill.stream = filler.Write(fill.fd.Get(), pass, key, stream, kFileCap, true, &fill.file.size);
+    return fill;
+}
+
+// Syncs one fill file (after a file-system sync this only collects its write-back result)
+// and closes it.
+void SyncFill(const FillIo& io, FileFill& fill) {
+    if (!fill.fd.Valid()) return;
+    fill.synced = io.sync(fill.fd.Get()) == 0;
+    if (!fill.synced && (errno == ENOSPC || errno == EDQUOT)) {
+        // Delayed allocation found no block for the tail at write-back (xfs): those pages
+        // are dropped, so cut the file at its first hole and take the disk as full.
+        const off_t hole = ::lseek(fill.fd.Get(), 0, SEEK_HOLE);
+        if (hole >= 0 && ::ftruncate(fill.fd.Get(), hole) == 0) fill.file.size = static_cast<uint64_t>(hole);
+        fill.synced = io.sync(fill.fd.Get()) == 0;
+        if (fill.stream == Stream::Ok) fill.stream = Stream::Full;
+    }
+    fill.fd.Reset();
+}
+
+// Books one synced fill file into the list; answers the fill's result when this file ends it.
+std::optional<int32_t> Settle(const FileFill& fill, std::vector<FillFile>* files, bool* full) {
+    if (fill.openError != 0)
+        return fill.openError == ENOSPC || fill.openError == EDQUOT ? KNR_DISK_DONE : KNR_DISK_WRITE_ERROR;
+    files->push_back(fill.file);
+    if (fill.stream == Stream::Stopped || fill.stream == Stream::Failed) return ResultOf(fill.stream);
+    if (!fill.synced) return KNR_DISK_WRITE_ERROR;
+    if (fill.stream != Stream::Full) return std::nullopt;
+    *full = true;
+    // A file that took nothing means that not even one block is left.
+    if (fill.file.size == 0) return KNR_DISK_DONE;
+    return std::nullopt;
+}
+
+// Makes fill files one at a time from stream number next on, each synced at once and taking
+// what is left, until one takes nothing.
+int32_t FillOneByOne(Filler& filler, const FillIo& io, const FillPlace& place, const shredding::Pass& pass,
+                     const AesKey& key, uint64_t next, std::vector<FillFile>* files) {
+    bool full = false;
+    for (;;) {
+        FileFill fill = FillOne(filler, place, pass, key, next++);
+        SyncFill(io, fill);
+        if (const std::optional<int32_t> result = Settle(fill, files, &full)) return *result;
+    }
+}
+
+// Pass one: fill files until the file system is full. Two writers work side by side, each
+// taking the next file, until one of them meets the full disk; the files of such a round (at
+// most kSyncBatch) are synced together, with one file-system sync, because every sync stalls
+// the device's queue. Then one file at a time takes what is left.
 int32_t FillBlocks(Filler& filler, const FillIo& io, int workFd, const shredding::Pass& pass, const AesKey& key,
                    std::vector<FillFile>* files) {
-    for (;;) {
-        FillFile file{"f" + std::to_string(files->size())};
-        platform::UniqueFd fd = OpenFillFile(workFd, file.name, true);
-        if (!fd.Valid()) return errno == ENOSPC || errno == EDQUOT ? KNR_DISK_DONE : KNR_DISK_WRITE_ERROR;
-        Stream stream = filler.Write(fd.Get(), pass, key, files->size(), kFileCap, true, &file.size);
-        bool synced = io.sync(fd.Get()) == 0;
-        if (!synced && (errno == ENOSPC || errno == EDQUOT)) {
-            // Delayed allocation found no block for the tail at write-back (xfs): those pages
-            // are dropped, so cut the file at its first hole and take the disk as full.
-            const off_t hole = ::lseek(fd.Get(), 0, SEEK_HOLE);
-            if (hole >= 0 && ::ftruncate(fd.Get(), hole) == 0) file.size = static_cast<uint64_t>(hole);
-            synced = io.sync(fd.Get()) == 0;
-            if (stream == Stream::Ok) stream = Stream::Full;
+    const FillPlace place{workFd, "f", false};
+    uint64_t next = 0;
+    for (bool full = false; !full;) {
+        std::mutex lock;
+        std::vector<FileFill> round;
+        size_t claimed = 0;
+        bool stop = false;
+        SideBySide(2, [&](size_t) {
+            for (;;) {
+                uint64_t stream;
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    if (stop || claimed == kSyncBatch) return;
+                    ++claimed;
+                    stream = next++;
+                }
+                FileFill fill = FillOne(filler, place, pass, key, stream);
+                std::lock_guard<std::mutex> guard(lock);
+                stop = stop || fill.openError != 0 || fill.stream != Stream::Ok;
+                round.push_back(std::move(fill));
+            }
+        });
+        ::syncfs(workFd);
+        std::optional<int32_t> end;
+        for (FileFill& fill : round) {
+            SyncFill(io, fill);
+            const std::optional<int32_t> result = Settle(fill, files, &full);
+            // A failure outweighs another file's finding the disk full.
+            if (result && (!end || *end == KNR_DISK_DONE)) end = result;
         }
-        files->push_back(file);
-        if (stream == Stream::Stopped || stream == Stream::Failed) return ResultOf(stream);
-        if (!synced) return KNR_DISK_WRITE_ERROR;
-        // A file that took nothing means that not even one block is left.
-        if (stream == Stream::Full && file.size == 0) return KNR_DISK_DONE;
+        if (end && *end != KNR_DISK_DONE) return *end;
+        if (end) break;
     }
+    return FillOneByOne(filler, io, place, pass, key, next, files);
 }
 
 // Small files whose data lives in the record table (NTFS): fill the free records too.
@@ -131,37 +255,83 @@ void FillRecords(Filler& filler, const FillIo& io, int workFd, const shredding::
                  uint64_t freeRecords, const WipeControl& control, std::vector<FillFile>* files) {
     const uint64_t limit = std::min<uint64_t>(freeRecords, kRecordFileLimit);
     for (uint64_t i = 0; i < limit && !control.ShouldStop(); ++i) {
-        FillFile file{"r" + std::to_string(i)};
+        FillFile file{"r" + std::to_string(i), files->size()};
         platform::UniqueFd fd = OpenFillFile(workFd, file.name, true);
         if (!fd.Valid()) return;
-        const Stream stream = filler.Write(fd.Get(), pass, key, files->size(), kRecordFileBytes, false, &file.size);
+        const Stream stream = filler.Write(fd.Get(), pass, key, file.stream, kRecordFileBytes, false, &file.size);
         io.sync(fd.Get());
         files->push_back(file);
         if (stream != Stream::Ok) return;
     }
 }
 
-// Later passes: the same files, overwritten in place; the last one verified when asked.
+// Overwrites the fill files [begin, end) in place with a later pass, two writers side by
+// side, then syncs them together.
+Stream OverwriteBatch(Filler& filler, const FillIo& io, int workFd, const shredding::Pass& pass, const AesKey& key,
+                      const std::vector<FillFile>& files, size_t begin, size_t end) {
+    std::vector<platform::UniqueFd> fds(end - begin);
+    std::vector<Stream> streams(end - begin, Stream::Ok);
+    std::atomic<size_t> next{begin};
+    SideBySide(2, [&](size_t) {
+        for (size_t i = next++; i < end; i = next++) {
+            fds[i - begin] = OpenFillFile(workFd, files[i].name, false);
+            uint64_t written = 0;
+            streams[i - begin] = fds[i - begin].Valid() ? filler.Write(fds[i - begin].Get(), pass, key, files[i].stream,
+                                                                       files[i].size, false, &written)
+                                                        : Stream::Failed;
+        }
+    });
+    for (const Stream stream : streams) {
+        if (stream != Stream::Ok) return stream;
+    }
+    ::syncfs(workFd);
+    for (const platform::UniqueFd& fd : fds) {
+        if (io.sync(fd.Get()) != 0) return Stream::Failed;
+    }
+    return Stream::Ok;
+}
+
+// Later passes: the same files, overwritten in place; the last pass verified when the method
+// asks for it.
 int32_t OverwriteFiles(Filler& filler, const FillIo& io, int workFd, const shredding::PassPlan& plan,
                        const std::vector<FillFile>& files, AesKey* key) {
     for (size_t p = 1; p < plan.passes.size(); ++p) {
         if (!NewAesKey(key)) return KNR_DISK_WRITE_ERROR;
-        for (size_t i = 0; i < files.size(); ++i) {
-            platform::UniqueFd fd = OpenFillFile(workFd, files[i].name, false);
-            uint64_t written = 0;
-            if (!fd.Valid()) return KNR_DISK_WRITE_ERROR;
-            const Stream stream = filler.Write(fd.Get(), plan.passes[p], *key, i, files[i].size, false, &written);
+        for (size_t begin = 0; begin < files.size(); begin += kSyncBatch) {
+            const size_t end = std::min(files.size(), begin + kSyncBatch);
+            const Stream stream = OverwriteBatch(filler, io, workFd, plan.passes[p], *key, files, begin, end);
             if (stream != Stream::Ok) return ResultOf(stream);
-            if (io.sync(fd.Get()) != 0) return KNR_DISK_WRITE_ERROR;
         }
     }
     if (!plan.verify) return KNR_DISK_DONE;
-    for (size_t i = 0; i < files.size(); ++i) {
-        platform::UniqueFd fd(::openat(workFd, files[i].name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (!fd.Valid() || !filler.Verify(fd.Get(), plan.passes.back(), *key, i, files[i].size))
+    for (const FillFile& file : files) {
+        platform::UniqueFd fd(::openat(workFd, file.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.Valid() || !filler.Verify(fd.Get(), plan.passes.back(), *key, file.stream, file.size))
             return KNR_DISK_VERIFY_FAILED;
     }
     return KNR_DISK_DONE;
+}
+
+// The blocks the file system keeps back: lent only once the rest of the disk is full, synced
+// and overwritten with every pass; filled around the page cache, taken through all passes and
+// removed again (committed by a file-system sync) before the reserve comes back, so the file
+// system is without it only for the moments this takes.
+int32_t WipeReserve(Filler& filler, const FillIo& io, const FreeSpaceTarget& target, const shredding::PassPlan& plan,
+                    FreeSpaceOutcome* outcome) {
+    ReserveLend lend(target.fsType, target.device, target.rootFd);
+    if (!lend.Lent()) return KNR_DISK_DONE;
+    AesKey key;
+    if (!NewAesKey(&key)) return KNR_DISK_WRITE_ERROR;
+    std::vector<FillFile> files;
+    int32_t result = FillOneByOne(filler, io, {target.workFd, "t", true}, plan.passes[0], key, 0, &files);
+    if (result == KNR_DISK_DONE) result = OverwriteFiles(filler, io, target.workFd, plan, files, &key);
+    for (const FillFile& file : files) {
+        outcome->bytesFilled += file.size;
+        ::unlinkat(target.workFd, file.name.c_str(), 0);
+    }
+    outcome->files += static_cast<int32_t>(files.size());
+    ::syncfs(target.rootFd);
+    return result;
 }
 
 }  // namespace
@@ -189,23 +359,17 @@ FreeSpaceOutcome WipeFreeSpace(const FreeSpaceTarget& target, int32_t method, co
     if (!ReadFsFacts(target.mountPoint, &facts) || !NewAesKey(&key)) return {KNR_DISK_WRITE_ERROR};
     FreeSpaceOutcome outcome;
     std::vector<FillFile> files;
-    {
-        ReserveLend lend(target.fsType, target.device, target.rootFd);
-        ReadFsFacts(target.mountPoint, &facts);
-        reporter.AnnounceFreeSpace(facts.freeBytes * plan->passes.size());
-        Filler filler(io, control, reporter, facts.blockSize);
-        outcome.result = FillBlocks(filler, io, target.workFd, plan->passes[0], key, &files);
-        if (outcome.result == KNR_DISK_DONE && IsNtfs(target.fsType) && ReadFsFacts(target.mountPoint, &facts))
-            FillRecords(filler, io, target.workFd, plan->passes[0], key, facts.freeInodes, control, &files);
-        for (const FillFile& file : files) outcome.bytesFilled += file.size;
-        if (outcome.result == KNR_DISK_DONE)
-            outcome.result = OverwriteFiles(filler, io, target.workFd, *plan, files, &key);
-        outcome.files = static_cast<int32_t>(files.size());
-        // The fill goes before the reserve comes back, so the file system is never left
-        // without its reserve while full.
-        if (!RemoveFolderContents(target.workFd) && outcome.result == KNR_DISK_DONE) outcome.result = KNR_DISK_WORK_FOLDER;
-        ::syncfs(target.rootFd);
-    }
+    reporter.AnnounceFreeSpace(facts.freeBytes * plan->passes.size());
+    Filler filler(io, control, reporter, facts.blockSize);
+    outcome.result = FillBlocks(filler, io, target.workFd, plan->passes[0], key, &files);
+    if (outcome.result == KNR_DISK_DONE && IsNtfs(target.fsType) && ReadFsFacts(target.mountPoint, &facts))
+        FillRecords(filler, io, target.workFd, plan->passes[0], key, facts.freeInodes, control, &files);
+    for (const FillFile& file : files) outcome.bytesFilled += file.size;
+    outcome.files = static_cast<int32_t>(files.size());
+    if (outcome.result == KNR_DISK_DONE) outcome.result = OverwriteFiles(filler, io, target.workFd, *plan, files, &key);
+    if (outcome.result == KNR_DISK_DONE) outcome.result = WipeReserve(filler, io, target, *plan, &outcome);
+    if (!RemoveFolderContents(target.workFd) && outcome.result == KNR_DISK_DONE) outcome.result = KNR_DISK_WORK_FOLDER;
+    ::syncfs(target.rootFd);
     return outcome;
 }
 

@@ -1,7 +1,7 @@
 // Free space: fill files in the work folder take every free block of the file system with
-// the method's first pass (large files first, then smaller writes down to one block), are
-// synced, overwritten in place with the further passes, read back when the method verifies,
-// and removed. On ext4 the blocks that the file system keeps back for itself
+// the method's first pass (large files, two written at once, then smaller writes down to one
+// block), are synced, overwritten in place with the further passes, read back when the
+// method verifies, and removed. On ext4 the blocks that the file system keeps back for itself
 // ("reserved_clusters") and on xfs the reserved block pool are lent to the fill and given
 // back afterwards, so no free block is left out. File systems whose small files live inside
 // their record table (NTFS) also get their free records filled with small files.
@@ -17,7 +17,8 @@
 
 namespace knr::diskshred {
 
-// The writes of the fill, replaceable in tests (a full disk, an I/O error).
+// The writes of the fill, replaceable in tests (a full disk, an I/O error). Two fill files
+// are written at once, so both functions are called from two threads.
 struct FillIo {
     std::function<ssize_t(int fd, const void* data, size_t size, off_t offset)> write;
     std::function<int(int fd)> sync;

@@ -1,6 +1,8 @@
 // Lends the blocks a file system keeps back from ordinary writes to the free-space fill:
 // ext4's "reserved_clusters" (sysfs) and the xfs reserved pool (XFS_IOC_SET_RESBLKS). The
-// previous values come back when the lend ends.
+// previous values come back when the lend ends. The file system needs that reserve to write
+// back cached data near a full disk (ext4 loops forever in write-back without it), so a lend
+// must stay short and must not leave cached writes waiting for blocks.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,9 @@ public:
     ~ReserveLend();
     ReserveLend(const ReserveLend&) = delete;
     ReserveLend& operator=(const ReserveLend&) = delete;
+
+    // Whether a reserve was lent (false: none, or it cannot be changed here).
+    bool Lent() const { return !sysfsPath_.empty() || xfs_; }
 
 private:
     std::string sysfsPath_;   // ext4

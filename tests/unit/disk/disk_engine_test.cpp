@@ -35,10 +35,13 @@ protected:
 };
 
 // Writes nothing but answers like a disk that takes budget bytes of new data (overwriting
-// what a file already holds takes nothing), then fails with error.
+// what a file already holds takes nothing), then fails with error. The fill writes from two
+// threads, so the disk's state is locked.
 FillIo BudgetIo(uint64_t budget, int error, uint64_t* taken) {
     auto extents = std::make_shared<std::map<ino_t, uint64_t>>();
-    return {[budget, error, taken, extents](int fd, const void*, size_t size, off_t offset) -> ssize_t {
+    auto lock = std::make_shared<std::mutex>();
+    return {[budget, error, taken, extents, lock](int fd, const void*, size_t size, off_t offset) -> ssize_t {
+                std::lock_guard<std::mutex> guard(*lock);
                 struct stat st = {};
                 ::fstat(fd, &st);
                 uint64_t& extent = (*extents)[st.st_ino];
