@@ -40,6 +40,37 @@ struct FillFile {
 
 enum class Stream { Ok, Full, Stopped, Failed };
 
+// How fill files are written: through the page cache, or around it (O_DIRECT: blocks are
+// allocated by each write, so no cached page is left waiting for a block at write-back, and
+// the data is not copied into the cache first) where the file system takes that, or only
+// around it.
+enum class Direct { No, Preferred, Required };
+
+// Where fill files are made: the work folder, the name prefix, the way of writing.
+struct FillPlace {
+    int workFd;
+    const char* prefix;
+    Direct direct;
+};
+
+platform::UniqueFd OpenFillFile(int workFd, const std::string& name, bool create, Direct direct = Direct::No) {
+    const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT | O_EXCL : 0);
+    platform::UniqueFd fd(::openat(workFd, name.c_str(), flags, 0600));
+    if (!fd.Valid() || direct == Direct::No) return fd;
+    if (::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) | O_DIRECT) != 0 && direct == Direct::Required) {
+        ::unlinkat(workFd, name.c_str(), 0);
+        errno = EINVAL;
+        return {};
+    }
+    return fd;
+}
+
+// Switches a descriptor back to cached writes; false when it was not writing directly.
+bool DropDirect(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_DIRECT) != 0 && ::fcntl(fd, F_SETFL, flags & ~O_DIRECT) == 0;
+}
+
 class Filler {
 public:
     Filler(const FillIo& io, const WipeControl& control, WipeReporter& reporter, uint64_t blockSize)
@@ -70,6 +101,9 @@ public:
                 Book(static_cast<uint64_t>(r));
                 continue;
             }
+            // A direct write the file system cannot take as it stands (its alignment) goes
+            // through the cache instead.
+            if (r < 0 && errno == EINVAL && DropDirect(fd)) continue;
             if (!fill || (r < 0 && errno != ENOSPC && errno != EDQUOT && errno != EFBIG)) return Stream::Failed;
             if (limit <= blockSize_) return *written = offset, Stream::Full;
             limit = std::max<size_t>(blockSize_, limit / 2 / blockSize_ * blockSize_);
@@ -123,20 +157,6 @@ void SideBySide(size_t count, Work work) {
         }
     }
     work(0);
-}
-
-// Where fill files are made: the work folder, the name prefix, and whether they are written
-// around the page cache (O_DIRECT: blocks are allocated by each write, so no cached page is
-// left waiting for a block at write-back).
-struct FillPlace {
-    int workFd;
-    const char* prefix;
-    bool direct;
-};
-
-platform::UniqueFd OpenFillFile(int workFd, const std::string& name, bool create, bool direct = false) {
-    const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT | O_EXCL : 0) | (direct ? O_DIRECT : 0);
-    return platform::UniqueFd(::openat(workFd, name.c_str(), flags, 0600));
 }
 
 int32_t ResultOf(Stream stream) {
@@ -214,7 +234,7 @@ int32_t FillOneByOne(Filler& filler, const FillIo& io, const FillPlace& place, c
 // the device's queue. Then one file at a time takes what is left.
 int32_t FillBlocks(Filler& filler, const FillIo& io, int workFd, const shredding::Pass& pass, const AesKey& key,
                    std::vector<FillFile>* files) {
-    const FillPlace place{workFd, "f", false};
+    const FillPlace place{workFd, "f", Direct::Preferred};
     uint64_t next = 0;
     for (bool full = false; !full;) {
         std::mutex lock;
@@ -323,7 +343,7 @@ int32_t WipeReserve(Filler& filler, const FillIo& io, const FreeSpaceTarget& tar
     AesKey key;
     if (!NewAesKey(&key)) return KNR_DISK_WRITE_ERROR;
     std::vector<FillFile> files;
-    int32_t result = FillOneByOne(filler, io, {target.workFd, "t", true}, plan.passes[0], key, 0, &files);
+    int32_t result = FillOneByOne(filler, io, {target.workFd, "t", Direct::Required}, plan.passes[0], key, 0, &files);
     if (result == KNR_DISK_DONE) result = OverwriteFiles(filler, io, target.workFd, plan, files, &key);
     for (const FillFile& file : files) {
         outcome->bytesFilled += file.size;

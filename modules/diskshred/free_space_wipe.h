@@ -1,10 +1,12 @@
 // Free space: fill files in the work folder take every free block of the file system with
-// the method's first pass (large files, two written at once, then smaller writes down to one
-// block), are synced, overwritten in place with the further passes, read back when the
-// method verifies, and removed. On ext4 the blocks that the file system keeps back for itself
-// ("reserved_clusters") and on xfs the reserved block pool are lent to the fill and given
-// back afterwards, so no free block is left out. File systems whose small files live inside
-// their record table (NTFS) also get their free records filled with small files.
+// the method's first pass (large files, two written at once around the page cache where the
+// file system allows it, then smaller writes down to one block), are synced, overwritten in
+// place with the further passes, read back when the method verifies, and removed. On ext4
+// the blocks that the file system keeps back for itself ("reserved_clusters") and on xfs the
+// reserved block pool are lent to the fill only at the end, for a short direct-written top-up
+// that goes through all passes and is removed before the reserve comes back. File systems
+// whose small files live inside their record table (NTFS) also get their free records filled
+// with small files.
 #pragma once
 
 #include <cstdint>
