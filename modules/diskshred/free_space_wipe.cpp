@@ -31,6 +31,7 @@ constexpr uint64_t kFileCap = 1ull << 30;       // fill files of up to 1 GiB
 constexpr size_t kRecordFileBytes = 512;        // fits the data area of a 1 KiB record
 constexpr int32_t kRecordFileLimit = 200000;
 constexpr size_t kSyncBatch = 64;               // fill files written between two syncs
+constexpr size_t kWriters = 2;                  // fill files written at once
 
 struct FillFile {
     std::string name;
@@ -142,21 +143,19 @@ private:
     uint64_t total_ = 0;
 };
 
-// Runs work(0) .. work(count - 1) at once, the first on this thread; one after the other
-// when no thread can be started.
+// Runs work on count threads at once, this one included. Work takes its items from a shared
+// counter, so it still gets done when fewer threads can be started.
 template <typename Work>
-void SideBySide(size_t count, Work work) {
-    std::jthread second;
-    if (count > 1) {
+void OnThreads(size_t count, Work work) {
+    std::vector<std::jthread> helpers;
+    for (size_t i = 1; i < count; ++i) {
         try {
-            second = std::jthread([&] { work(1); });
+            helpers.emplace_back(work);
         } catch (const std::system_error&) {
-            work(0);
-            work(1);
-            return;
+            break;
         }
     }
-    work(0);
+    work();
 }
 
 int32_t ResultOf(Stream stream) {
@@ -241,7 +240,7 @@ int32_t FillBlocks(Filler& filler, const FillIo& io, int workFd, const shredding
         std::vector<FileFill> round;
         size_t claimed = 0;
         bool stop = false;
-        SideBySide(2, [&](size_t) {
+        OnThreads(kWriters, [&] {
             for (;;) {
                 uint64_t stream;
                 {
@@ -292,7 +291,7 @@ Stream OverwriteBatch(Filler& filler, const FillIo& io, int workFd, const shredd
     std::vector<platform::UniqueFd> fds(end - begin);
     std::vector<Stream> streams(end - begin, Stream::Ok);
     std::atomic<size_t> next{begin};
-    SideBySide(2, [&](size_t) {
+    OnThreads(kWriters, [&] {
         for (size_t i = next++; i < end; i = next++) {
             fds[i - begin] = OpenFillFile(workFd, files[i].name, false);
             uint64_t written = 0;
