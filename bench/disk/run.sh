@@ -24,8 +24,6 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir "$mnt"
-truncate -s "${size}M" "$work/img"
-mkfs.ext4 -q -F "$work/img"
 printf 'Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\Drives]\n"R"="%s"\n' "$mnt" >"$work/hive.reg"
 export KNR_MACHINE_HIVE=$work/hive.reg
 
@@ -33,15 +31,19 @@ now() { date +%s.%N; }
 free_bytes() { sync; stat -f -c '%f %S' "$mnt" | awk '{ printf "%.0f", $1 * $2 }'; }
 calc() { awk "BEGIN { printf \"%.4f\", $1 }"; }
 
-# run NAME [TRIMMED_NAME] COMMAND...: mounts a fresh view of the image, times the command,
-# appends the MB/s of the free space it had to fill to the peer's list; with TRIMMED_NAME also
-# the rate when an fstrim after the command is counted in.
+# run NAME [TRIMMED_NAME] COMMAND...: makes a fresh image (every peer starts from the same
+# state, a sparse image file, whatever the peer before trimmed or left written), mounts it,
+# times the command, appends the MB/s of the free space it had to fill to the peer's list;
+# with TRIMMED_NAME also the rate when an fstrim after the command is counted in.
 declare -A rates
 run() {
     local name=$1 trimmed=
     shift
     if [ "$1" != "--" ]; then trimmed=$1; fi
     shift
+    rm -f "$work/img"
+    truncate -s "${size}M" "$work/img"
+    mkfs.ext4 -q -F "$work/img"
     mount -o loop "$work/img" "$mnt"
     sync
     echo 3 >/proc/sys/vm/drop_caches
