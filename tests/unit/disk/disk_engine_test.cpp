@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,30 @@ TEST_F(ScratchFolder, FillTakesEveryByteReportsProgressAndLeavesNothing) {
         }
         EXPECT_GE(units, 0);
     }
+}
+
+// A file system that takes O_DIRECT on the descriptor but refuses the direct writes
+// themselves: the fill goes on through the cache and still takes every byte.
+TEST_F(ScratchFolder, RefusedDirectWritesGoThroughTheCache) {
+    WorkFolder::OpenError openError;
+    auto work = WorkFolder::Open(root_, &openError);
+    ASSERT_TRUE(work);
+    const uint64_t budget = (7u << 20) + 4096;
+    uint64_t taken = 0;
+    const FillIo disk = BudgetIo(budget, ENOSPC, &taken);
+    std::atomic<int> refused{0};
+    const FillIo io{[&](int fd, const void* data, size_t size, off_t offset) -> ssize_t {
+                        if (::fcntl(fd, F_GETFL) & O_DIRECT) return ++refused, errno = EINVAL, -1;
+                        return disk.write(fd, data, size, offset);
+                    },
+                    disk.sync};
+    WipeReporter reporter(nullptr);
+    WipeControl control;
+    const FreeSpaceOutcome outcome =
+        WipeFreeSpace({"ext4", "", root_, work->RootFd(), work->Fd()}, 0, control, reporter, io);
+    if (refused == 0) GTEST_SKIP() << "this file system does not take O_DIRECT";
+    EXPECT_EQ(outcome.result, KNR_DISK_DONE);
+    EXPECT_EQ(outcome.bytesFilled, budget);
 }
 
 TEST_F(ScratchFolder, AbortEventStopsTheFill) {
