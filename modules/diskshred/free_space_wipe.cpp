@@ -284,8 +284,8 @@ void FillRecords(Filler& filler, const FillIo& io, int workFd, const shredding::
     }
 }
 
-// Overwrites the fill files [begin, end) in place with a later pass, two writers side by
-// side, then syncs them together.
+// Overwrites the fill files [begin, end) in place with a later pass, the writers side by side
+// and around the page cache where the file system allows it, then syncs them together.
 Stream OverwriteBatch(Filler& filler, const FillIo& io, int workFd, const shredding::Pass& pass, const AesKey& key,
                       const std::vector<FillFile>& files, size_t begin, size_t end) {
     std::vector<platform::UniqueFd> fds(end - begin);
@@ -293,7 +293,7 @@ Stream OverwriteBatch(Filler& filler, const FillIo& io, int workFd, const shredd
     std::atomic<size_t> next{begin};
     OnThreads(kWriters, [&] {
         for (size_t i = next++; i < end; i = next++) {
-            fds[i - begin] = OpenFillFile(workFd, files[i].name, false);
+            fds[i - begin] = OpenFillFile(workFd, files[i].name, false, Direct::Preferred);
             uint64_t written = 0;
             streams[i - begin] = fds[i - begin].Valid() ? filler.Write(fds[i - begin].Get(), pass, key, files[i].stream,
                                                                        files[i].size, false, &written)
