@@ -23,6 +23,7 @@
 #include "diskshred/reserve_lend.h"
 #include "diskshred/work_folder.h"
 #include "platform/unique_fd.h"
+#include "shredding/aligned_buffer.h"
 
 namespace knr::diskshred {
 namespace {
@@ -81,20 +82,18 @@ public:
     // the file (after shrinking the writes down to one block); otherwise it is a failure.
     Stream Write(int fd, const shredding::Pass& pass, const AesKey& key, uint64_t stream, uint64_t cap, bool fill,
                  uint64_t* written) {
-        constexpr size_t kChunk = PassSource::kChunkSize;
-        shredding::AlignedBuffer buffer(kChunk);
-        const std::span<uint8_t> chunk(buffer.Data(), kChunk);
-        if (!pass.random) FillPattern(pass, 0, chunk);
-        size_t used = kChunk;
+        shredding::AlignedBuffer buffer(kPassChunkSize);
+        const std::span<uint8_t> chunk(buffer.Data(), kPassChunkSize);
+        size_t used = kPassChunkSize;
         uint64_t offset = 0;
-        size_t limit = kChunk;
+        size_t limit = kPassChunkSize;
         while (offset < cap) {
             if (control_.ShouldStop()) return *written = offset, Stream::Stopped;
-            if (used == kChunk) {
-                if (pass.random && !FillKeystream(key, stream, offset, chunk)) return Stream::Failed;
+            if (used == kPassChunkSize) {
+                if (!FillPassBytes(pass, key, stream, offset, chunk)) return Stream::Failed;
                 used = 0;
             }
-            const size_t n = static_cast<size_t>(std::min<uint64_t>({kChunk - used, limit, cap - offset}));
+            const size_t n = static_cast<size_t>(std::min<uint64_t>({kPassChunkSize - used, limit, cap - offset}));
             const ssize_t r = io_.write(fd, buffer.Data() + used, n, static_cast<off_t>(offset));
             if (r > 0) {
                 offset += static_cast<uint64_t>(r);
@@ -115,13 +114,13 @@ public:
 
     bool Verify(int fd, const shredding::Pass& pass, const AesKey& key, uint64_t stream, uint64_t size) {
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-        PassSource source(pass, key, stream);
-        std::vector<uint8_t> back(PassSource::kChunkSize);
-        for (uint64_t offset = 0; offset < size; offset += PassSource::kChunkSize) {
-            const uint8_t* expected = source.Next();
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(PassSource::kChunkSize, size - offset));
-            if (expected == nullptr || ::pread(fd, back.data(), n, static_cast<off_t>(offset)) != static_cast<ssize_t>(n) ||
-                std::memcmp(back.data(), expected, n) != 0)
+        std::vector<uint8_t> expected(kPassChunkSize);
+        std::vector<uint8_t> back(kPassChunkSize);
+        for (uint64_t offset = 0; offset < size; offset += kPassChunkSize) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(kPassChunkSize, size - offset));
+            if (!FillPassBytes(pass, key, stream, offset, {expected.data(), n}) ||
+                ::pread(fd, back.data(), n, static_cast<off_t>(offset)) != static_cast<ssize_t>(n) ||
+                std::memcmp(back.data(), expected.data(), n) != 0)
                 return false;
         }
         return true;

@@ -1,5 +1,4 @@
-// Pass bytes: patterns, the AES-CTR keystream and the generator thread that keeps one
-// chunk ahead of the writer.
+// Pass bytes: patterns and the AES-CTR keystream.
 #include "diskshred/keystream.h"
 
 #include <sys/random.h>
@@ -58,61 +57,11 @@ void FillPattern(const shredding::Pass& pass, uint64_t offset, std::span<uint8_t
     for (size_t i = 0; i < out.size(); ++i) out[i] = pass.pattern[(offset + i) % length];
 }
 
-PassSource::PassSource(const shredding::Pass& pass, const AesKey& key, uint64_t stream)
-    : pass_(pass), key_(key), stream_(stream) {
-    buffers_[0] = std::make_unique<shredding::AlignedBuffer>(kChunkSize);
-    if (!pass_.random) {
-        // A pattern chunk is the same for every offset that is a multiple of kChunkSize.
-        FillPattern(pass_, 0, {buffers_[0]->Data(), kChunkSize});
-        return;
-    }
-    buffers_[1] = std::make_unique<shredding::AlignedBuffer>(kChunkSize);
-    generator_ = std::thread([this] { Generate(); });
-}
-
-PassSource::~PassSource() {
-    if (generator_.joinable()) {
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        generator_.join();
-    }
-}
-
-void PassSource::Generate() {
-    int slot = 0;
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> guard(lock_);
-            changed_.wait(guard, [&] { return stop_ || (!ready_[slot] && current_ != slot); });
-            if (stop_) return;
-        }
-        const bool ok = FillKeystream(key_, stream_, nextOffset_, {buffers_[slot]->Data(), kChunkSize});
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            nextOffset_ += kChunkSize;
-            ready_[slot] = true;
-            if (!ok) failed_ = true;
-        }
-        changed_.notify_all();
-        slot ^= 1;
-    }
-}
-
-const uint8_t* PassSource::Next() {
-    if (!pass_.random) return buffers_[0]->Data();
-    std::unique_lock<std::mutex> guard(lock_);
-    // The chunk handed out last time is free again for the generator.
-    const int next = current_ < 0 ? 0 : current_ ^ 1;
-    if (current_ >= 0) ready_[current_] = false;
-    current_ = -1;
-    changed_.notify_all();
-    changed_.wait(guard, [&] { return ready_[next] || failed_; });
-    if (failed_) return nullptr;
-    current_ = next;
-    return buffers_[next]->Data();
+bool FillPassBytes(const shredding::Pass& pass, const AesKey& key, uint64_t stream, uint64_t offset,
+                   std::span<uint8_t> out) {
+    if (pass.random) return FillKeystream(key, stream, offset, out);
+    FillPattern(pass, offset, out);
+    return true;
 }
 
 }  // namespace knr::diskshred
