@@ -73,14 +73,13 @@ int32_t FreeSpace(char letter, int32_t method, KnrMessageSink* sink, bool fileTa
             result = tableResult = OpenError(error);
         } else {
             const platform::Drive& d = resolved.drive;
-            result = WipeFreeSpace({d.fsType, d.device, d.mountPoint, work->RootFd(), work->Fd()}, method, control,
-                                   reporter).result;
+            const WipeTarget target{d.fsType, d.device, d.mountPoint, work->RootFd(), work->Fd()};
+            result = WipeFreeSpace(target, method, control, reporter).result;
             if (fileTable) {
                 reporter.FileTableStarted();
                 tableResult = result == KNR_DISK_ABORTED
                                   ? KNR_DISK_ABORTED
-                                  : WipeFileTable({d.fsType, d.device, d.mountPoint, work->RootFd(), work->Fd()},
-                                                  control).result;
+                                  : WipeFileTable(target, control).result;
             }
             if (result == KNR_DISK_DONE && discard) TrimFreeSpace(work->RootFd());
             work.reset();

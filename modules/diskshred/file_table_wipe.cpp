@@ -90,7 +90,7 @@ std::string RandomName(size_t length) {
     return name;
 }
 
-FileTableOutcome WipeFileTable(const FileTableTarget& target, const WipeControl& control) {
+FileTableOutcome WipeFileTable(const WipeTarget& target, const WipeControl& control) {
     FileTableOutcome outcome;
     FsFacts facts;
     if (!ReadFsFacts(target.mountPoint, &facts)) return {KNR_DISK_WRITE_ERROR};

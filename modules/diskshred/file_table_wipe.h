@@ -15,16 +15,9 @@
 #include <string>
 
 #include "diskshred/wipe_control.h"
+#include "diskshred/work_folder.h"
 
 namespace knr::diskshred {
-
-struct FileTableTarget {
-    std::string fsType;
-    std::string device;
-    std::string mountPoint;
-    int rootFd = -1;
-    int workFd = -1;
-};
 
 struct FileTableOutcome {
     int32_t result = 1;           // KnrDiskResult
@@ -33,7 +26,7 @@ struct FileTableOutcome {
     uint64_t journalWritten = 0;  // estimated bytes pushed through the journal
 };
 
-FileTableOutcome WipeFileTable(const FileTableTarget& target, const WipeControl& control);
+FileTableOutcome WipeFileTable(const WipeTarget& target, const WipeControl& control);
 
 // A random file name of length characters from [a-z0-9].
 std::string RandomName(size_t length);

@@ -334,7 +334,7 @@ int32_t OverwriteFiles(Filler& filler, const FillIo& io, int workFd, const shred
 // and overwritten with every pass; filled around the page cache, taken through all passes and
 // removed again (committed by a file-system sync) before the reserve comes back, so the file
 // system is without it only for the moments this takes.
-int32_t WipeReserve(Filler& filler, const FillIo& io, const FreeSpaceTarget& target, const shredding::PassPlan& plan,
+int32_t WipeReserve(Filler& filler, const FillIo& io, const WipeTarget& target, const shredding::PassPlan& plan,
                     FreeSpaceOutcome* outcome) {
     ReserveLend lend(target.fsType, target.device, target.rootFd);
     if (!lend.Lent()) return KNR_DISK_DONE;
@@ -364,7 +364,7 @@ bool TrimFreeSpace(int rootFd) {
     return ::ioctl(rootFd, FITRIM, &range) == 0;
 }
 
-FreeSpaceOutcome WipeFreeSpace(const FreeSpaceTarget& target, int32_t method, const WipeControl& control,
+FreeSpaceOutcome WipeFreeSpace(const WipeTarget& target, int32_t method, const WipeControl& control,
                                WipeReporter& reporter, const FillIo& io) {
     auto plan = shredding::PlanPasses(method, [] {
         AesKey bytes;

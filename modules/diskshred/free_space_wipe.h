@@ -16,6 +16,7 @@
 
 #include "diskshred/wipe_control.h"
 #include "diskshred/wipe_reporter.h"
+#include "diskshred/work_folder.h"
 
 namespace knr::diskshred {
 
@@ -27,21 +28,13 @@ struct FillIo {
     static FillIo Posix();
 };
 
-struct FreeSpaceTarget {
-    std::string fsType;
-    std::string device;
-    std::string mountPoint;
-    int rootFd = -1;
-    int workFd = -1;
-};
-
 struct FreeSpaceOutcome {
     int32_t result = 1;       // KnrDiskResult
     uint64_t bytesFilled = 0; // bytes the first pass took
     int32_t files = 0;        // fill files made
 };
 
-FreeSpaceOutcome WipeFreeSpace(const FreeSpaceTarget& target, int32_t method, const WipeControl& control,
+FreeSpaceOutcome WipeFreeSpace(const WipeTarget& target, int32_t method, const WipeControl& control,
                                WipeReporter& reporter, const FillIo& io = FillIo::Posix());
 
 // Trims the free blocks (FITRIM); false when the file system or device does not support it.

@@ -15,6 +15,16 @@ namespace knr::diskshred {
 
 inline constexpr const char* kWorkFolderName = ".knrshred-wipe";
 
+// The drive a wipe works on: its file system, device and mount point, and the open root
+// and work folder.
+struct WipeTarget {
+    std::string fsType;
+    std::string device;
+    std::string mountPoint;
+    int rootFd = -1;
+    int workFd = -1;
+};
+
 class WorkFolder {
 public:
     enum class OpenError { None, Busy, NotPermitted, Failed };

@@ -38,11 +38,7 @@ TEST_P(ForensicFixture, FindsTheMarkerOfAPlainlyDeletedFile) {
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, ForensicFixture,
                          ::testing::Values("ext4", "ext4-nojournal", "xfs", "ntfs", "btrfs"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         [](const auto& info) { return FsTypeTestName(info.param); });
 
 }  // namespace
 }  // namespace knr::forensic

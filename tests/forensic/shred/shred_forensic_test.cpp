@@ -235,11 +235,7 @@ TEST(ShredForensicCopyOnWrite, BtrfsFileIsNotReportedAsShredded) {
 
 INSTANTIATE_TEST_SUITE_P(Ext4NoJournal, ShredForensicEveryMethod, ::testing::Values("ext4-nojournal"));
 INSTANTIATE_TEST_SUITE_P(FileSystems, ShredForensic, ::testing::Values("ext4", "ext4-nojournal", "xfs", "ntfs"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         [](const auto& info) { return FsTypeTestName(info.param); });
 
 }  // namespace
 }  // namespace knr::forensic

@@ -82,6 +82,12 @@ std::string UnavailableReason(std::string_view fsType) {
     return {};
 }
 
+std::string FsTypeTestName(std::string_view fsType) {
+    std::string name(fsType);
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
 std::string UniqueMarker(std::string_view tag) {
     static std::mt19937_64 rng{std::random_device{}()};
     char hex[17];

@@ -14,6 +14,9 @@ namespace knr::forensic {
 // empty when they can. fsType: "ext4", "ext4-nojournal", "xfs", "ntfs", "btrfs".
 std::string UnavailableReason(std::string_view fsType);
 
+// A file-system type as a test name part ("ext4-nojournal" -> "ext4_nojournal").
+std::string FsTypeTestName(std::string_view fsType);
+
 // A marker no file system holds by chance: tag plus random hex digits.
 std::string UniqueMarker(std::string_view tag);
 
