@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build (and, with "test", the tests) need, when
+# Installs the Debian packages that the build (and, with the test list, the tests) need, when
 # any of them is missing. Sourced by run.sh and test.sh.
 set -euo pipefail
 
-KNR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev libpugixml-dev
-                    libgtest-dev libgmock-dev libbenchmark-dev)
-# Forensic tests need the file-system tools; the terminal test needs tmux; the report
-# test renders the log in a headless browser.
-KNR_TEST_PACKAGES=(util-linux e2fsprogs xfsprogs ntfs-3g btrfs-progs tmux chromium)
+# What building and running the program needs.
+KNR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev libpugixml-dev)
+# The tests and benchmarks: GoogleTest and Google Benchmark; forensic tests need the
+# file-system tools; the terminal test needs tmux; the report test renders the log in a
+# headless browser; the package check builds the .deb (dpkg-dev, file) and runs lintian.
+KNR_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
+                   util-linux e2fsprogs xfsprogs ntfs-3g btrfs-progs tmux chromium
+                   dpkg-dev file lintian)
 
 knr_install_packages() {
     local missing=()
@@ -22,8 +25,9 @@ knr_install_packages() {
         command -v sudo >/dev/null || { echo "Please install as root: ${missing[*]}" >&2; return 1; }
         sudo=sudo
     fi
+    # sudo resets the environment: the variable goes through env.
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # knr_build BUILD_DIR [cmake options...]: configures once, then builds.

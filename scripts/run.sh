@@ -1,8 +1,36 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs knrshred with the given arguments.
+# Runs knrshred with the given arguments from a build of this checkout. The first run
+# installs the packages the build needs and configures; later runs only bring the build up
+# to date, quietly (its output is shown when it fails). Run as root in a checkout that
+# belongs to someone else, the build is done as that owner, so it stays theirs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-source "$root/scripts/deps.sh"
-knr_install_packages "${KNR_BUILD_PACKAGES[@]}" >&2
-knr_build "$root/build" -DCMAKE_BUILD_TYPE=Release -DKNR_TESTS=OFF -DKNR_BENCH=OFF >&2
-exec "$root/build/bin/knrshred" "$@"
+build="$root/build"
+
+# As root in another user's checkout, build commands run as the checkout's owner.
+as_owner=()
+owner=$(stat -c %u "$root")
+if [ "$(id -u)" -eq 0 ] && [ "$owner" -ne 0 ]; then
+    as_owner=(setpriv --reuid="$owner" --regid="$(stat -c %g "$root")" --init-groups)
+    # A build folder left behind by an earlier root run goes back to the owner.
+    if [ -d "$build" ] && [ "$(stat -c %u "$build")" -ne "$owner" ]; then
+        chown -R "$owner:$(stat -c %g "$root")" "$build"
+    fi
+fi
+
+quietly() {
+    local out
+    if ! out=$("$@" 2>&1); then
+        printf '%s\n' "$out" >&2
+        return 1
+    fi
+}
+
+if [ ! -f "$build/build.ninja" ]; then
+    source "$root/scripts/deps.sh"
+    knr_install_packages "${KNR_BUILD_PACKAGES[@]}" >&2
+    quietly "${as_owner[@]}" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DKNR_TESTS=OFF -DKNR_BENCH=OFF
+fi
+quietly "${as_owner[@]}" cmake --build "$build"
+exec "$build/bin/knrshred" "$@"

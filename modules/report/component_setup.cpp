@@ -16,6 +16,7 @@
 #include "log/report_interface.h"
 #include "platform/hive_file.h"
 #include "platform/paths.h"
+#include "platform/trusted_path.h"
 #include "platform/unique_fd.h"
 
 namespace knr::report {
@@ -73,6 +74,14 @@ int RegisterComponent(const std::string& moduleFile) {
                                ") and needs root: run \"knrshred /setup\" as root.");
     }
     if (moduleFile.empty()) return Fail(ENOENT, "The report component cannot find its own module file.");
+    // The registration is what root loads later: a file another user could change is never
+    // registered.
+    if (const platform::PathTrust trust = platform::CheckTrustedPath(moduleFile);
+        trust.status != platform::PathTrustStatus::Trusted) {
+        return Fail(EACCES, "The report component is not registered: " +
+                                (trust.offender.empty() ? moduleFile : trust.offender) +
+                                " can be changed by users other than root.");
+    }
     if (const int error = platform::CreateFolders(platform::ParentFolder(hivePath)); error != 0) {
         return Fail(error, "Cannot create the folder of " + hivePath + ": " + std::strerror(error));
     }

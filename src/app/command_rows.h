@@ -40,6 +40,9 @@ int32_t RunCheckLogChooser(const CommandCall& call);
 int32_t RunHelp(const CommandCall& call);
 int32_t RunVersion(const CommandCall& call);
 
+// "--integrate [remove]": the "Shred" entry of Nautilus and Thunar for the current user.
+int32_t RunIntegrate(const CommandCall& call);
+
 // Prints "Message: <text>" with the catalog text that says the command's work is not part
 // of this build yet; answers -1.
 int32_t NotAvailableYet(const CommandCall& call);

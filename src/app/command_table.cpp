@@ -37,6 +37,7 @@ constexpr std::array kCommands = {
     CommandRow{"-h", 2, RunHelp, "", "cmd_help_help"},
     CommandRow{"--help", 2, RunHelp, "", "cmd_help_help"},
     CommandRow{"--version", 2, RunVersion, "", "cmd_help_version"},
+    CommandRow{"--integrate", 2, RunIntegrate, "[remove]", "cmd_help_integrate"},
     // Every other word: "/s", "/sd", "/sk", "/sdk", or a path to put into the shred dialog.
     CommandRow{"", 2, RunShredDialog, "<file or folder>...", "cmd_help_dialog"},
 };

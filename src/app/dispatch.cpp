@@ -31,7 +31,10 @@ int32_t DispatchCommand(std::span<const std::string> items) {
         PrintMessage(texts.Text("error_missing_app_path"));
         return -1;
     }
-    if (items.size() < 2) return static_cast<int32_t>(items.size());
+    if (items.size() < 2) {
+        std::fprintf(stderr, "%s\n", texts.Text("cmd_hint_help").c_str());
+        return static_cast<int32_t>(items.size());
+    }
     const CommandRow& row = FindCommand(items[1]);
     if (static_cast<int32_t>(items.size()) < row.items) {
         if (!row.word.empty()) PrintMissingArguments(row);

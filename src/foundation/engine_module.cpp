@@ -1,11 +1,14 @@
 // Module and program locations, version texts, special folders, and the module loader.
 #include "foundation/engine_module.h"
 
+#include "foundation/format_text.h"
 #include "foundation/settings_store.h"
+#include "foundation/text_service.h"
 #include "platform/paths.h"
 #include "platform/version_note.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace knr {
 
@@ -105,12 +108,32 @@ std::string MissingExportText(std::string_view moduleName, std::string_view expo
     return MissingModuleText(moduleName) + " (" + std::string(exportName) + ")";
 }
 
+const char* RefusedPathKey() { return ::geteuid() == 0 ? "error_untrusted_path_root" : "error_untrusted_path_user"; }
+
+std::string RefusedPathText(std::string_view path, std::string_view offender, bool useCatalog) {
+    const bool root = ::geteuid() == 0;
+    const std::string format =
+        useCatalog ? TextService::Instance().Text(RefusedPathKey())
+        : root     ? "Not loaded: %s. As root, only files that no one but root can change are loaded, and %s "
+                     "belongs to another user or can be written by others."
+                   : "Not loaded: %s. Another user can change %s.";
+    return FormatText(format, path, offender);
+}
+
+bool ReportRefusedModule(const std::string& path, const platform::DynamicModule& module, bool useCatalog) {
+    if (module.RefusedPath().empty()) return false;
+    PrintMessage(RefusedPathText(path, module.RefusedPath(), useCatalog));
+    std::fflush(stdout);
+    return true;
+}
+
 EngineModule::EngineModule(std::string_view moduleName, PathCleaning cleaning)
     : path_(ModulePath(moduleName, cleaning)) {
     // A bare name would make the loader search the library path; the module belongs beside
     // the program.
     if (path_.find('/') == std::string::npos) path_ = ProgramPath(false) + path_;
     module_ = platform::DynamicModule(path_);
+    ReportRefusedModule(path_, module_, TextService::Exists());
 }
 
 EngineModule::~EngineModule() = default;

@@ -52,7 +52,18 @@ std::string ModulePath(std::string_view moduleName, PathCleaning cleaning);
 std::string MissingModuleText(std::string_view moduleName);
 std::string MissingExportText(std::string_view moduleName, std::string_view exportName);
 
-// One loaded engine module for one call sequence; unloaded when destroyed.
+// The message for a file that is not loaded (or read) because offender, the file itself or a
+// folder on its way, could be changed by another user. From the catalog when catalogs are
+// up (useCatalog), else in English: the language modules themselves may be what is refused.
+std::string RefusedPathText(std::string_view path, std::string_view offender, bool useCatalog);
+// The catalog key of that message for this process (root or an ordinary user); its text
+// takes the path and the offender, in that order.
+const char* RefusedPathKey();
+// Prints the message as a "Message: ..." line when module was refused; answers whether it was.
+bool ReportRefusedModule(const std::string& path, const platform::DynamicModule& module, bool useCatalog);
+
+// One loaded engine module for one call sequence; unloaded when destroyed. A module refused
+// because another user could change it is reported (the caller then reports it missing).
 class EngineModule {
 public:
     EngineModule(std::string_view moduleName, PathCleaning cleaning);

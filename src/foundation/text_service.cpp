@@ -91,6 +91,7 @@ bool TextService::State::LoadManager() {
     folder = ManagerFolder();
     const std::string path = folder + kManagerName;
     manager = platform::DynamicModule(path);
+    ReportRefusedModule(path, manager, false);
     if (!manager.IsLoaded()) {
         PrintMessage("Could not locate necessary dll 'KNRLanguage.dll'\r\n(" + path + ")");
         return false;
@@ -129,6 +130,7 @@ int32_t TextService::State::AskWithVersions(Query query) {
 void TextService::State::LoadLanguageModules() {
     for (LanguageRecord& record : languages) {
         record.module = platform::DynamicModule(BufferText(record.modulePath));
+        ReportRefusedModule(BufferText(record.modulePath), record.module, false);
         record.bitmapEntry = reinterpret_cast<KnrLanguageBitmapIdFn*>(record.module.Symbol("GetBitmapId"));
         if (!record.bitmapEntry) {
             PrintMessage("Could not locate necessary dll 'KNRLanguage.dll' (GetBitmapId)");

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "foundation/engine_module.h"
 #include "foundation/format_text.h"
 #include "foundation/settings_store.h"
 #include "log/html_escape.h"
@@ -16,6 +17,7 @@
 #include "log/report_component.h"
 #include "log/report_page.h"
 #include "log/summary_view.h"
+#include "platform/trusted_path.h"
 
 namespace knr {
 
@@ -87,7 +89,14 @@ void OperationLog::Create(std::string_view givenPath) {
 }
 
 bool OperationLog::ReadTemplate() {
-    File file(std::fopen((templateFolder_ + templateFileName_).c_str(), "rb"));
+    // A template that another user could change is not read (it becomes every log's page).
+    const std::string path = templateFolder_ + templateFileName_;
+    const platform::PathTrust trust = platform::CheckTrustedPath(path);
+    if (trust.status == platform::PathTrustStatus::Untrusted) {
+        std::printf("Message: %s\n", FormatText(Text(RefusedPathKey()), path, trust.offender).c_str());
+        return false;
+    }
+    File file(std::fopen(trust.realPath.c_str(), "rb"));
     if (!file) return false;
     LineReader reader(file.get());
     std::string line;

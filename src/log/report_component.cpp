@@ -3,6 +3,7 @@
 
 #include "foundation/engine_module.h"
 #include "foundation/settings_store.h"
+#include "foundation/text_service.h"
 #include "log/report_interface.h"
 
 namespace knr {
@@ -27,6 +28,7 @@ std::unique_ptr<ReportComponent> ReportComponent::CreateRegistered() {
 
 std::unique_ptr<ReportComponent> ReportComponent::CreateFromModule(const std::string& modulePath) {
     platform::DynamicModule module(modulePath);
+    ReportRefusedModule(modulePath, module, TextService::Exists());
     if (!module.IsLoaded()) return nullptr;
     auto* create = reinterpret_cast<KnrCreateReportComponentFn*>(module.Symbol(kReportFactoryExport));
     if (!create) return nullptr;

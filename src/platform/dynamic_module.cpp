@@ -2,27 +2,35 @@
 #include "platform/dynamic_module.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
+
+#include "platform/trusted_path.h"
 
 namespace knr::platform {
 
 DynamicModule::DynamicModule(const std::string& path) {
+    const PathTrust trust = CheckTrustedPath(path);
+    if (trust.status == PathTrustStatus::Missing) {
+        errorNumber_ = trust.errorNumber;
+        errorText_ = path + ": " + std::strerror(errorNumber_);
+        return;
+    }
+    if (trust.status == PathTrustStatus::Untrusted) {
+        errorNumber_ = EACCES;
+        refusedPath_ = trust.offender;
+        errorText_ = path + ": not loaded, " + trust.offender + " can be changed by other users";
+        return;
+    }
+    // The checked real path is what gets loaded, so a link swapped meanwhile changes nothing.
     ::dlerror();
-    handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle_ = ::dlopen(trust.realPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ != nullptr) return;
     const char* text = ::dlerror();
     errorText_ = text != nullptr ? text : "cannot load " + path;
-    struct stat info {};
-    if (path.find('/') == std::string::npos) {
-        errorNumber_ = ENOENT;
-    } else if (::stat(path.c_str(), &info) != 0) {
-        errorNumber_ = errno;
-    } else {
-        errorNumber_ = ENOEXEC;
-    }
+    errorNumber_ = ENOEXEC;
 }
 
 DynamicModule::~DynamicModule() { Unload(); }
@@ -30,6 +38,7 @@ DynamicModule::~DynamicModule() { Unload(); }
 DynamicModule::DynamicModule(DynamicModule&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)),
       errorText_(std::move(other.errorText_)),
+      refusedPath_(std::move(other.refusedPath_)),
       errorNumber_(other.errorNumber_) {}
 
 DynamicModule& DynamicModule::operator=(DynamicModule&& other) noexcept {
@@ -37,6 +46,7 @@ DynamicModule& DynamicModule::operator=(DynamicModule&& other) noexcept {
         Unload();
         handle_ = std::exchange(other.handle_, nullptr);
         errorText_ = std::move(other.errorText_);
+        refusedPath_ = std::move(other.refusedPath_);
         errorNumber_ = other.errorNumber_;
     }
     return *this;

@@ -350,31 +350,6 @@ std::string SetNumberInHiveText(std::string_view content, HiveRoot root, std::st
 
 namespace {
 
-// Writes content to a temporary file beside target, syncs it and renames it over target.
-int ReplaceFileAtomically(const std::string& target, const std::string& content, mode_t mode) {
-    std::string temp = target + ".XXXXXX";
-    UniqueFd fd(::mkstemp(temp.data()));
-    if (!fd.Valid()) return errno;
-    int error = 0;
-    if (::fchmod(fd.Get(), mode) != 0) error = errno;
-    size_t written = 0;
-    while (error == 0 && written < content.size()) {
-        const ssize_t n = ::write(fd.Get(), content.data() + written, content.size() - written);
-        if (n < 0 && errno != EINTR) error = errno;
-        if (n > 0) written += static_cast<size_t>(n);
-    }
-    if (error == 0 && ::fsync(fd.Get()) != 0) error = errno;
-    if (error == 0 && ::close(fd.Release()) != 0) error = errno;
-    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        return error;
-    }
-    UniqueFd folder(::open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Valid()) ::fsync(folder.Get());
-    return 0;
-}
-
 // A symbolic link to a hive is followed, so the link stays and its target is edited.
 std::string ResolvedTarget(const std::string& path) {
     char resolved[PATH_MAX];

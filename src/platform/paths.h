@@ -2,6 +2,8 @@
 // directories and the temporary folder, and small file helpers the other platform units share.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 
@@ -23,6 +25,9 @@ std::string TempFolder();
 int CreateFolders(const std::string& path);
 // The folder part of a path ("/a/b" -> "/a"; "b" -> "."; "/b" -> "/").
 std::string ParentFolder(const std::string& path);
+// Writes content to a temporary file beside target, syncs it and renames it over target, so
+// target is either the old or the new file after a crash. Answers 0 or errno.
+int ReplaceFileAtomically(const std::string& target, const std::string& content, mode_t mode);
 // The whole file as bytes; none with errno set when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

@@ -84,7 +84,7 @@ const std::string kMissingEngine = "Message: Could not locate necessary dll 'KNR
 
 std::vector<Case> Cases() {
     return {
-        {"no arguments", Engine::Real, {}, 1, {}, {"{w}/a"}, "", -1, 0},
+        {"no arguments", Engine::Real, {}, 1, {}, {"{w}/a"}, "knrshred --help for the commands", -1, 0},
         {"letter case ignored", Engine::Real, {"/SS", "0", "{w}/a"}, 0, {"{w}/a"}, {"{w}/b"}, "", -1, 0},
         {"/ss with three items", Engine::Fake, {"/ss", "0"}, 255, {}, {}, "/ss: missing arguments.", -1, 0, "", {}},
         {"/ss with /force only", Engine::Fake, {"/ss", "0", "/FORCE"}, 0, {}, {}, "", -1, 0, "", {}},
