@@ -4,12 +4,13 @@
 set -euo pipefail
 
 # What building and running the program needs.
-KNR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev libpugixml-dev)
+KNR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev libpugixml-dev qt6-base-dev)
 # The tests and benchmarks: GoogleTest and Google Benchmark; forensic tests need the
 # file-system tools; the terminal test needs tmux; the report test renders the log in a
-# headless browser; the package check builds the .deb (dpkg-dev, file) and runs lintian.
+# headless browser; the window test runs a real X server and types into it; the package
+# check builds the .deb (dpkg-dev, file) and runs lintian.
 KNR_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
-                   util-linux e2fsprogs xfsprogs ntfs-3g btrfs-progs tmux chromium
+                   util-linux e2fsprogs xfsprogs ntfs-3g btrfs-progs tmux chromium xvfb xdotool
                    dpkg-dev file lintian)
 
 knr_install_packages() {
