@@ -2,7 +2,9 @@
 # Runs knrshred with the given arguments from a build of this checkout. The first run
 # installs the packages the build needs and configures; later runs only bring the build up
 # to date, quietly (its output is shown when it fails). Run as root in a checkout that
-# belongs to someone else, the build is done as that owner, so it stays theirs.
+# belongs to someone else, the build is done as that owner, so it stays theirs, and the
+# program runs from a copy installed into /var/cache/knrshred-run: as root it loads only
+# modules that no one but root can change.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build"
@@ -33,4 +35,8 @@ if [ ! -f "$build/build.ninja" ]; then
         -DKNR_TESTS=OFF -DKNR_BENCH=OFF
 fi
 quietly "${as_owner[@]}" cmake --build "$build"
+if [ ${#as_owner[@]} -gt 0 ]; then
+    quietly cmake --install "$build" --prefix /var/cache/knrshred-run
+    exec /var/cache/knrshred-run/bin/knrshred "$@"
+fi
 exec "$build/bin/knrshred" "$@"
