@@ -1,6 +1,8 @@
 // Hive files in the ".reg" text format: parsing, lookup, and locked atomic edits.
 #include "platform/hive_file.h"
 
+#include "platform/regular_file.h"
+#include "platform/input_notice.h"
 #include "platform/paths.h"
 #include "platform/unique_fd.h"
 
@@ -259,8 +261,10 @@ Hive Hive::Parse(std::string_view content) {
 }
 
 Hive Hive::Load(const std::string& path) {
-    const auto content = ReadWholeFile(path);
-    return content ? Parse(*content) : Hive();
+    const FileRead read = ReadRegularFile(path);
+    // A missing hive is an empty one; anything else that keeps it from being read is told.
+    if (read.fault != FileFault::Missing) NoteInputFault(path, read.fault, read.error, kMaxInputBytes);
+    return read.Ok() ? Parse(read.content) : Hive();
 }
 
 std::optional<HiveValue> Hive::Find(std::string_view keyPath, std::string_view valueName) const {

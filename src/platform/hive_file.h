@@ -43,7 +43,8 @@ struct HiveValue {
 class Hive {
 public:
     static Hive Parse(std::string_view content);
-    // The hive file at path; empty when missing or unreadable.
+    // The hive file at path; empty when missing or unreadable. A hive that exists but cannot
+    // be read (not a regular file, too large, denied) is noted as an input problem.
     static Hive Load(const std::string& path);
 
     // The value in effect: the last one for the key and name in file order; none when
