@@ -261,9 +261,9 @@ Hive Hive::Parse(std::string_view content) {
 }
 
 Hive Hive::Load(const std::string& path) {
-    const FileRead read = ReadRegularFile(path);
+    const FileRead read = ReadRegularFile(path, kMaxHiveBytes);
     // A missing hive is an empty one; anything else that keeps it from being read is told.
-    if (read.fault != FileFault::Missing) NoteInputFault(path, read.fault, read.error, kMaxInputBytes);
+    if (read.fault != FileFault::Missing) NoteInputFault(path, read.fault, read.error, kMaxHiveBytes);
     return read.Ok() ? Parse(read.content) : Hive();
 }
 
@@ -404,9 +404,9 @@ int WriteHiveNumber(const std::string& path, HiveRoot root, std::string_view key
     if (::stat(target.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         mode = info.st_mode & 07777;
-        auto existing = ReadWholeFile(target);
-        if (!existing) return errno;  // never replace a hive that cannot be read
-        content = std::move(*existing);
+        FileRead existing = ReadRegularFile(target, kMaxHiveBytes);
+        if (!existing.Ok()) return existing.error != 0 ? existing.error : EINVAL;  // never replace what cannot be read
+        content = std::move(existing.content);
     } else if (errno != ENOENT) {
         return errno;
     }

@@ -7,6 +7,7 @@
 // that is synced and renamed over the hive, so a crash never leaves a half-written hive.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@
 namespace knr::platform {
 
 enum class HiveRoot { Machine, User };
+
+// A hive file larger than this is not read (nor edited): settings are a few kilobytes.
+constexpr size_t kMaxHiveBytes = size_t{1} << 20;
 
 // The root as section headers carry it: "HKEY_LOCAL_MACHINE" or "HKEY_CURRENT_USER".
 std::string_view HiveRootName(HiveRoot root);

@@ -110,11 +110,15 @@ TEST(RegularFileTest, ReadersGivenAFifoEndAtOnceAndNoteItOnce) {
     ASSERT_EQ(noted.size(), 1u);
     EXPECT_EQ(noted[0].path, fifo);
     EXPECT_EQ(noted[0].fault, FileFault::NotRegular);
-    EXPECT_EQ(noted[0].bound, kMaxInputBytes);
+    EXPECT_EQ(noted[0].bound, kMaxHiveBytes);
     EXPECT_TRUE(Hive::Load(folder.Path()).Sections().empty());
+    const std::string huge = folder.Write("huge.reg", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n" +
+                                                          std::string(kMaxHiveBytes, ';') + "\n\"V\"=dword:1\n");
+    EXPECT_TRUE(Hive::Load(huge).Sections().empty());
     noted = NoticesUnder(folder.Path());
-    ASSERT_EQ(noted.size(), 2u);
+    ASSERT_EQ(noted.size(), 3u);
     EXPECT_EQ(noted[1].error, EISDIR);
+    EXPECT_EQ(noted[2].fault, FileFault::TooLarge);
     SetInputNoticeSink(nullptr);
 }
 
