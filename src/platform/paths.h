@@ -28,7 +28,8 @@ std::string ParentFolder(const std::string& path);
 // Writes content to a temporary file beside target, syncs it and renames it over target, so
 // target is either the old or the new file after a crash. Answers 0 or errno.
 int ReplaceFileAtomically(const std::string& target, const std::string& content, mode_t mode);
-// The whole file as bytes; none with errno set when it cannot be read.
+// The whole regular file as bytes (at most kMaxInputBytes); none with errno set when it
+// cannot be read, is not a regular file (EINVAL, EISDIR) or is larger (EFBIG).
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 }  // namespace knr::platform
