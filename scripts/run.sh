@@ -6,13 +6,17 @@
 # program runs from a copy installed into /var/cache/knrshred-run: as root it loads only
 # modules that no one but root can change.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Found without starting other programs: each one costs time on every call.
+case ${BASH_SOURCE[0]} in
+    /*) script=${BASH_SOURCE[0]} ;;
+    *) script=$PWD/${BASH_SOURCE[0]} ;;
+esac
+root=${script%/scripts/*}
 build="$root/build"
 
 # As root in another user's checkout, build commands run as the checkout's owner.
 as_owner=()
-owner=$(stat -c %u "$root")
-if [ "$(id -u)" -eq 0 ] && [ "$owner" -ne 0 ]; then
+if [ "$EUID" -eq 0 ] && owner=$(stat -c %u "$root") && [ "$owner" -ne 0 ]; then
     as_owner=(setpriv --reuid="$owner" --regid="$(stat -c %g "$root")" --init-groups)
     # A build folder left behind by an earlier root run goes back to the owner.
     if [ -d "$build" ] && [ "$(stat -c %u "$build")" -ne "$owner" ]; then
@@ -34,7 +38,14 @@ if [ ! -f "$build/build.ninja" ]; then
     quietly "${as_owner[@]}" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DKNR_TESTS=OFF -DKNR_BENCH=OFF
 fi
-quietly "${as_owner[@]}" cmake --build "$build"
+# The build is brought up to date only when a file of the sources is newer than the last
+# build this script made: starting the program stays quick.
+stamp="$build/.run-stamp"
+sources=("$root/CMakeLists.txt" "$root/cmake" "$root/src" "$root/modules" "$root/data" "$root/packaging")
+if [ ! -f "$stamp" ] || [ -n "$(find "${sources[@]}" -newer "$stamp" -print -quit 2>/dev/null)" ]; then
+    quietly "${as_owner[@]}" cmake --build "$build"
+    "${as_owner[@]}" touch "$stamp"
+fi
 if [ ${#as_owner[@]} -gt 0 ]; then
     quietly cmake --install "$build" --prefix /var/cache/knrshred-run
     exec /var/cache/knrshred-run/bin/knrshred "$@"
