@@ -57,6 +57,11 @@ std::vector<std::string> ComputedKeys() {
 
 // The arguments the code formats these texts with; every other text takes none.
 const std::map<std::string, std::vector<ArgKind>> kFormatArguments = {
+    {"error_untrusted_path_root", {ArgKind::String, ArgKind::String}},
+    {"error_untrusted_path_user", {ArgKind::String, ArgKind::String}},
+    {"integrate_added", {ArgKind::String}},
+    {"integrate_removed", {ArgKind::String}},
+    {"integrate_failed", {ArgKind::String, ArgKind::String}},
     {"progress_total", {ArgKind::Integer, ArgKind::Integer}},
     {"recbin_information", {ArgKind::Integer, ArgKind::Integer}},
     {"recbin_dyn_file_size", {ArgKind::Integer}},
