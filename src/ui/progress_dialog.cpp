@@ -90,7 +90,8 @@ void ProgressDialog::BuildControls() {
     body->addLayout(texts, 1);
     body->addWidget(side_, 0, Qt::AlignVCenter);
     auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(16, 4, 16, 14);
+    buttons->setContentsMargins(16, 8, 16, 16);
+    buttons->setSpacing(8);
     buttons->addStretch(1);
     buttons->addWidget(pause_);
     buttons->addWidget(abort_);
@@ -100,7 +101,7 @@ void ProgressDialog::BuildControls() {
     page->addWidget(new Banner(1017, 1155, this));
     page->addLayout(body);
     page->addLayout(buttons);
-    setMinimumWidth(520);
+    setMinimumWidth(580);
     pause_->setAccessibleName(QStringLiteral("pause"));
     abort_->setAccessibleName(QStringLiteral("abort"));
 }

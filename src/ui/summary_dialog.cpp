@@ -1,6 +1,7 @@
 // The summary window and the presenter that OperationLog::Finish calls.
 #include "ui/summary_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "foundation/text_service.h"
@@ -41,6 +43,7 @@ SummaryDialog::SummaryDialog() : footer_(ResourcePicture("summary_botton_fading"
     big.setWeight(QFont::Bold);
     heading->setFont(big);
     auto* status = MakeText(this, View::kStatusText);
+    status->setMinimumWidth(400);
     auto* hint = MakeText(this, View::kViewLogHint);
     auto* viewLog = Control(new QPushButton(this), View::kViewLogButton);
     viewLog->setAutoDefault(false);
@@ -73,7 +76,7 @@ SummaryDialog::SummaryDialog() : footer_(ResourcePicture("summary_botton_fading"
     grid->addLayout(checkRow, 4, 1);
     grid->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(20, 4, 20, footer_.height() + 8);
+    buttons->setContentsMargins(20, 12, 20, footer_.height() + 10);
     buttons->addStretch(1);
     buttons->addWidget(ok);
     auto* page = new QVBoxLayout(this);
@@ -81,9 +84,9 @@ SummaryDialog::SummaryDialog() : footer_(ResourcePicture("summary_botton_fading"
     page->setSpacing(0);
     page->addWidget(new Banner(1017, 1016, this));
     page->addLayout(grid);
-    page->addStretch(1);
     page->addLayout(buttons);
-    setMinimumWidth(480);
+    // As high as the shown controls need: the log controls come and go with the log file.
+    page->setSizeConstraint(QLayout::SetMinimumSize);
 }
 
 void SummaryDialog::Connect(CKNRSummary& summary) {
@@ -135,7 +138,14 @@ bool SummaryDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+// A log finished on a worker thread has its summary shown on the main thread, while the
+// worker waits for it.
 void SummaryPresenter::ShowSummary(const std::string& logPath, bool anySuccess, bool anyFailure) {
+    if (QThread::currentThread() != qApp->thread()) {
+        QMetaObject::invokeMethod(
+            qApp, [&] { ShowSummary(logPath, anySuccess, anyFailure); }, Qt::BlockingQueuedConnection);
+        return;
+    }
     SummaryDialog window;
     CKNRSummary summary(
         window, ServiceTexts(), TextService::Instance().CurrentLanguage(),

@@ -25,7 +25,7 @@ WaitWindow::WaitWindow(const WaitWindowTexts& texts, QWidget* parent) : QDialog(
     picture->setPixmap(ResourcePictureById(kWaitPicture));
     auto* message = Control(new QLabel(FromUtf8(texts.message), this), 1085);
     message->setWordWrap(true);
-    message->setMinimumWidth(260);
+    message->setMinimumWidth(340);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(18, 18, 24, 18);
     layout->setSpacing(16);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 #include <cstdlib>
 #include <memory>
@@ -45,6 +46,13 @@ protected:
     }
 
     void SetUp() override { ::setenv("KNR_USER_HIVE", (home_ / "user.reg").c_str(), 1); }
+
+    // Runs the event loop until done answers true (at most 20 seconds); answers done().
+    template <typename Done>
+    static bool WaitUntil(Done done) {
+        for (int i = 0; i < 2000 && !done(); ++i) QTest::qWait(10);
+        return done();
+    }
 
     template <typename W = QWidget>
     static W* Find(const QWidget& window, int32_t id) {

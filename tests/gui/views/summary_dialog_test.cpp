@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "foundation/settings_store.h"
 #include "gui/views/gui_fixture.h"
@@ -135,17 +137,25 @@ TEST_F(SummaryDialogTest, EscapeAndTheCloseBoxChangeNothing) {
     EXPECT_TRUE(shredded_.empty());
 }
 
-// The summary OperationLog::Finish shows: ticked and confirmed, the real engine shreds the
-// log file.
+// The summary OperationLog::Finish shows, here for a log finished on a worker thread: it
+// appears on the main thread, and ticked and confirmed, the real engine shreds the log file.
 TEST_F(SummaryDialogTest, PresenterShredsTheLogFileWithTheEngine) {
     const std::string log = home_.Write("logs/run.html", "<html>log</html>");
     StoreChoice(1);
-    QTimer::singleShot(0, [] {
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (auto* ok = top->findChild<QPushButton*>("ctl1"); ok != nullptr && top->isVisible()) ok->click();
         }
     });
-    ui::SummaryPresenter().ShowSummary(log, true, false);
+    clicker.start(10);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        ui::SummaryPresenter().ShowSummary(log, true, false);
+        done = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return done.load(); }));
+    worker.join();
     EXPECT_FALSE(std::filesystem::exists(log));
 }
 

@@ -39,17 +39,17 @@ TEST_F(WaitWindowTest, ClosesAndFreesItselfWhenItsTimeIsUp) {
     EXPECT_TRUE(lifetime->isActive());
     lifetime->setInterval(20);  // the 30 seconds, shortened
     lifetime->start();
-    QTRY_VERIFY(window.isNull());
+    EXPECT_TRUE(WaitUntil([&] { return window.isNull(); }));
 }
 
 TEST_F(WaitWindowTest, ClosesWhenAnotherWindowBecomesActive) {
     QPointer<ui::WaitWindow> window = ui::WaitWindow::Present(WaitWindowTextsFor("", "", 0));
     window->activateWindow();
-    QTRY_VERIFY(window->isActiveWindow());
+    ASSERT_TRUE(WaitUntil([&] { return window->isActiveWindow(); }));
     QWidget other;
     other.show();
     other.activateWindow();
-    QTRY_VERIFY(window.isNull());
+    EXPECT_TRUE(WaitUntil([&] { return window.isNull(); }));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // program ends; Escape in the chooser ends it with nothing printed. Without any display a
 // dialog command prints the one sentence, touches nothing and ends with -1 at once.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
