@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -32,14 +31,8 @@ bool DisplayNamed() {
 
 // While Qt starts, its complaints stay quiet; when it gives up (it cannot open the display),
 // the command ends with the one sentence instead of Qt's abort.
-std::atomic<bool> startingQt{false};
-QtMessageHandler previousHandler = nullptr;
 
-void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (!startingQt) {
-        if (previousHandler) previousHandler(type, context, message);
-        return;
-    }
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&) {
     if (type == QtFatalMsg) {
         PrintNoDisplay();
         std::_Exit(kNoDisplayExitCode);
@@ -72,10 +65,9 @@ std::unique_ptr<DialogSession> DialogSession::Open(const std::string& programPat
     state.program.assign(programPath.begin(), programPath.end());
     state.program.push_back('\0');
     state.argv[0] = state.program.data();
-    previousHandler = qInstallMessageHandler(StartupMessageHandler);
-    startingQt = true;
+    const QtMessageHandler previousHandler = qInstallMessageHandler(StartupMessageHandler);
     state.application = std::make_unique<QApplication>(state.argc, state.argv);
-    startingQt = false;
+    qInstallMessageHandler(previousHandler);
     platform::InstallLoopPoster([](std::function<void()> task) {
         QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
     });
@@ -91,7 +83,6 @@ DialogSession::~DialogSession() {
     InstallProgressWindowFactory({});
     platform::InstallLoopPoster({});
     state_->application.reset();
-    qInstallMessageHandler(previousHandler);
 }
 
 std::string DialogSession::ChooseLogFile() {
