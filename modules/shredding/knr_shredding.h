@@ -13,7 +13,19 @@
 //
 // Flags: kKnrShredLeave (1) overwrites and keeps the file (same size, last pass's content);
 // kKnrShredForce (2) also shreds write-protected files (the owner gets write permission
-// first) and files that another process holds open.
+// first), files that another process holds open, and files with other names (hard links)
+// outside the job's targets.
+//
+// What is overwritten: the blocks the file has (written, preallocated, or waiting in the
+// cache) up to its size rounded to the block. Holes of a sparse file stay holes, so nothing
+// is allocated. Blocks shared with another file (a reflinked copy, a snapshot) are left to
+// that file and the result says so (24). A file with several names is overwritten only when
+// all its names lie among the job's targets (else 22, unless "/force"), and then once, at
+// the first of its names the job reaches; the names met later find it empty.
+//
+// Jobs: a caller that shreds several targets one call at a time opens a job with all of
+// them first (KNRShredBeginJob) and closes it after the last call (KNRShredEndJob), keeping
+// the module loaded in between. Without a job, a call's own target is the whole job.
 //
 // Progress callback, in argument order:
 //   1 target        the callback target handed to the export, unchanged
@@ -82,6 +94,12 @@ enum KnrShredResult : int32_t {
     kKnrShredInternalError = 20,     // out of memory or an unexpected failure inside the engine
     kKnrShredCopyOnWrite = 21,       // overwritten and removed, but a copy-on-write or log-structured
                                      // file system keeps the old blocks until its free space is wiped
+    kKnrShredHardLinked = 22,        // the file has other names (hard links) outside the job's
+                                     // targets; left untouched (no "/force")
+    kKnrShredPartlyOverwritten = 23, // the overwrite failed midway (errno tells why); the file stays
+                                     // under its name with its size and allocation, partly overwritten
+    kKnrShredSharedBlocks = 24,      // overwritten and removed, but blocks shared with other files
+                                     // (reflinked copies, snapshots) still hold its data
 };
 
 typedef void (*KNRShredProgressCallback)(void* target, int32_t percent, int32_t unused3,
@@ -105,5 +123,11 @@ typedef int32_t KNRShredFileByDateFn(char* path, int32_t algorithm, void* target
                                         int32_t reserved, volatile uint8_t* abortFlag,
                                         KNRShredProgressCallback progress,
                                         KNRShredResultCallback result, char* date, int32_t flags);
+
+// Opens a job on the calling thread over count targets (the paths as they will be handed to
+// the exports); a job open before is replaced. Answers 0, or kKnrShredBadArgument.
+typedef int32_t KNRShredBeginJobFn(const char* const* paths, int32_t count);
+// Closes the calling thread's job.
+typedef void KNRShredEndJobFn();
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include "platform/interrupt_signal.h"
 #include "shred/callback_dialog.h"
 #include "shred/shred_engine_binding.h"
+#include "shred/shred_job_scope.h"
 #include "shredding/knr_shredding.h"
 
 namespace knr {
@@ -93,7 +94,12 @@ int32_t RunCommandShredJob(CommandShredJob& job) {
         if (!job.targetOnly) progress->AttachLog(log.get());
     }
     StopBetweenFiles target(progress ? &*progress : nullptr, &abortFlag);
-    ShredTargets(job, log.get(), &target, &abortFlag);
+    {
+        // The engine learns every target first: a file whose names are spread over several
+        // targets is then shredded once, instead of being skipped for its other names.
+        const ShredJobScope scope(job.targets);
+        ShredTargets(job, log.get(), &target, &abortFlag);
+    }
     const int caught = platform::InterruptGuard::CaughtSignal();
     const int32_t code = caught != 0 ? kInterruptedExitBase + caught : (job.lastResult == kKnrShredOk ? 0 : job.lastResult);
     if (log) log->Finish();
