@@ -401,8 +401,12 @@ bool Engine::HandleFile(int folderFd, const std::string& folderPath, const char*
     }
     OverwriteItem item;
     item.fd = entry.fd.Get();
-    // A file that this job overwrote under another name only loses this name.
-    if (overwrite) entry.footprint = PlanOverwrite(ops_, item.fd, now.size, now.blockSize, item);
+    entry.footprint = PlanOverwrite(ops_, item.fd, now.size, now.blockSize, item);
+    if (!overwrite) {
+        // This job overwrote the file under another of its names: this name is only removed.
+        item.ranges.clear();
+        item.length = 0;
+    }
     const bool alone = item.length > kBatchFileLimit;
     if (alone) FlushBatch(batch);
     batch.entries.push_back(std::move(entry));
