@@ -62,6 +62,19 @@ const std::map<std::string, std::vector<ArgKind>> kFormatArguments = {
     {"shredfree_operation", {ArgKind::Char}},
     {"shredfreeslack_operation", {ArgKind::Char}},
     {"shredfreenames_operation", {ArgKind::Char}},
+    {"cmd_bad_method", {ArgKind::String}},
+    {"cmd_bad_date", {ArgKind::String}},
+    {"cmd_bad_days", {ArgKind::String, ArgKind::Integer}},
+    {"drive_not_mounted", {ArgKind::Char, ArgKind::String}},
+    {"folder_named", {ArgKind::String}},
+    {"folder_named_real", {ArgKind::String, ArgKind::String}},
+    {"folder_refused_root", {ArgKind::String}},
+    {"folder_refused_home", {ArgKind::String}},
+    {"folder_refused_holds_home", {ArgKind::String}},
+    {"folder_refused_mount_root", {ArgKind::String}},
+    {"folder_refused_holds_mount", {ArgKind::String, ArgKind::String}},
+    {"folder_refused_link", {ArgKind::String}},
+    {"folder_refused_not_owned", {ArgKind::String}},
 };
 const std::set<std::string> kTimeFormats = {"dateformat"};
 
