@@ -54,7 +54,20 @@ knr::testing::CommandResult CliSandbox::Run(const std::vector<std::string>& args
     return knr::testing::RunCommand(argv, Environment(extra));
 }
 
-pid_t CliSandbox::Start(const std::vector<std::string>& args, const std::string& outputFile) const {
+knr::testing::CommandResult CliSandbox::RunInTerminal(const std::vector<std::string>& args,
+                                                      const std::vector<std::string>& extra) const {
+    if (!knr::testing::HaveProgram("script")) return {};
+    std::string command = "exec '" KNR_BIN_DIR "/knrshred'";
+    for (const std::string& arg : args) {
+        std::string quoted = "'";
+        for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        command += " " + quoted + "'";
+    }
+    return knr::testing::RunCommand({"script", "-qefc", command, "/dev/null"}, Environment(extra));
+}
+
+pid_t CliSandbox::Start(const std::vector<std::string>& args, const std::string& outputFile,
+                        const std::vector<std::string>& extra) const {
     std::vector<std::string> argv = {std::string(KNR_BIN_DIR) + "/knrshred"};
     argv.insert(argv.end(), args.begin(), args.end());
     // The current environment with the sandbox's entries in place of their namesakes.
@@ -63,7 +76,7 @@ pid_t CliSandbox::Start(const std::vector<std::string>& args, const std::string&
         const std::string entry(*e);
         byName[entry.substr(0, entry.find('='))] = entry;
     }
-    for (const std::string& entry : Environment()) byName[entry.substr(0, entry.find('='))] = entry;
+    for (const std::string& entry : Environment(extra)) byName[entry.substr(0, entry.find('='))] = entry;
     std::vector<std::string> merged;
     for (const auto& [name, entry] : byName) merged.push_back(entry);
     std::vector<char*> argp, envp;
