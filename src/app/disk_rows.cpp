@@ -14,7 +14,7 @@ int32_t RunBackgroundWipe(const CommandCall& call) {
     return disk::RunUnattendedWipe(static_cast<int32_t>(call.items.size()));
 }
 
-int32_t RunDiskDialog(const CommandCall& call) { return NotAvailableYet(call); }
+int32_t RunDiskDialog(const CommandCall& call) { return DialogNotAvailableYet(call); }
 
 // "/ws", "/wfs": item 2 the drive letters, item 3 the method.
 int32_t RunDiskWipe(const CommandCall& call) {

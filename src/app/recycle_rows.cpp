@@ -7,7 +7,7 @@
 
 namespace knr {
 
-int32_t RunRecycleDialog(const CommandCall& call) { return NotAvailableYet(call); }
+int32_t RunRecycleDialog(const CommandCall& call) { return DialogNotAvailableYet(call); }
 int32_t RunRecycleSilent(const CommandCall& call) { return NotAvailableYet(call); }
 
 // "/ras" and "/rasl" shred with the method of item 2; "/rasp" only prints.
