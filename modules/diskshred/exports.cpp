@@ -39,6 +39,7 @@ ResolvedDrive Resolve(const std::string& rootText) {
     const auto mountPoint = table.ResolveRoot(rootText);
     const platform::Drive* drive = rootText.empty() ? nullptr : table.Find(rootText[0]);
     if (!mountPoint || drive == nullptr) return {{}, KNR_DISK_UNKNOWN_DRIVE};
+    if (!drive->mounted) return {*drive, KNR_DISK_NOT_MOUNTED};
     resolved.drive = *drive;
     resolved.drive.mountPoint = *mountPoint;
     switch (ClassifyFs(drive->fsType)) {

@@ -7,7 +7,9 @@
 //   "folder"      the whole tree below the folder, then the folder itself.
 //   "folder/*"    everything in the folder ("*" also matches names starting with "."); the
 //                 folder stays.
-//   "dir/a*.t?t"  every entry of dir whose name matches the pattern of the last component.
+//   "dir/a*.t?t"  every entry of dir whose name matches the pattern of the last component
+//                 (fnmatch rules: "\" takes the next character as it is, so "dir/\*" is
+//                 the one entry named "*").
 // KNRShredFileByDate takes a folder and shreds the files below it whose modification time
 // is before the local midnight that starts the date "YYYY-MM-DD"; folders stay.
 //

@@ -159,5 +159,33 @@ TEST_F(DiskCliForensicTest, NasWipesDriveRAndFinishesItsLog) {
     EXPECT_TRUE(image_->FindMarkers({deleted}).empty());
 }
 
+// A letter mapped to the folder where a stick is mounted, while nothing is mounted there: the
+// folder lies on the image, which a wipe of that letter would fill. It is refused, naming the
+// folder, and the image keeps its free space.
+TEST_F(DiskCliForensicTest, ALetterMappedToAFolderWithNothingMountedIsNotWiped) {
+    SetUpImage(32);
+    const std::string folder = image_->MountPoint() + "/usb";
+    fs::create_directories(folder);
+    {
+        std::ofstream hive(sandbox_.Root() + "/machine.reg", std::ios::app);
+        hive << "\n[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\Drives]\n\"E\"=\"" << folder << "/\"\n";
+    }
+    ::sync();
+    const uint64_t freeBefore = FreeBytes(image_->MountPoint());
+    const auto run = Run({"/ws", "e", "0", "wfs"});
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    EXPECT_NE(run.output.find("Drive E: nothing is mounted at \"" + folder + "\""), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(FreeBytes(image_->MountPoint()), freeBefore) << "the image must not be filled";
+    const std::string log = OnlyLog();
+    const auto rows = test::ReadLogRows(log);
+    ASSERT_EQ(rows.size(), 2u) << "free space and file slack";
+    for (const auto& row : rows) {
+        EXPECT_FALSE(row.success) << row.text;
+        EXPECT_NE(row.text.find("nothing is mounted at the folder this drive letter is mapped to"), std::string::npos);
+    }
+    EXPECT_TRUE(sandbox_.LogVerifies(log));
+}
+
 }  // namespace
 }  // namespace knr::forensic

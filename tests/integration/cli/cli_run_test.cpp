@@ -59,10 +59,11 @@ std::string Fill(std::string text, const CliSandbox& box) {
 }
 
 // a, b, ro (read-only), d1 and d2 with ten files each, old/ancient (changed in 1990) and
-// old/recent.
+// old/recent, and lit/ whose names look like patterns ("*", "x[1]?") beside names they
+// would match ("a", "x1a").
 void MakeWorkFiles(const CliSandbox& box) {
     const std::string w = box.Work();
-    for (const char* name : {"a", "b", "ro", "old/ancient", "old/recent"}) {
+    for (const char* name : {"a", "b", "ro", "old/ancient", "old/recent", "lit/*", "lit/a", "lit/x[1]?", "lit/x1a"}) {
         fs::create_directories(fs::path(w + "/" + name).parent_path());
         std::ofstream(w + "/" + name) << "content of " << name << "\n";
     }
@@ -83,6 +84,8 @@ std::vector<std::string> RecordedCalls(const CliSandbox& box) {
 }
 
 const std::string kRunLog = "/log:{t}/run.html";
+const std::string kNotAMethod = "\" is not a shredding method. Give the number or the name of one of these";
+const std::string kMethodListed = "\n   8  gutmann      Gutmann (35 passes)\n";
 const std::string kMissingEngine = "Message: Could not locate necessary dll 'KNRShredding.dll'. Error: ";
 
 std::vector<Case> Cases() {
@@ -140,8 +143,39 @@ std::vector<Case> Cases() {
          {"/ssl", "0", "/loglevel:target", kRunLog, "{w}/a"}, 7, {}, {}, "", 1, -1, "7", {"KNRShredFile\t{w}/a\t0\t0"},
          "{w}/a"},
         {"/ssotnd with 0 days", Engine::Fake, {"/ssotnd", "0", "0", "{w}/d1"}, 255, {}, {}, "", -1, 0, "", {}},
-        {"/ssotnd with a text for days", Engine::Fake, {"/ssotnd", "0", "week", "{w}/d1"}, 255, {}, {}, "", -1, 0, "",
-         {}},
+        {"/ssotnd with a text for days", Engine::Fake, {"/ssotnd", "0", "week", "{w}/d1"}, 255, {}, {},
+         "/ssotnd: \"week\" is not a number of days. Give a whole number from 1 to 100000.", -1, 0, "", {}},
+        // A method, date or day count that is not one is refused before anything is touched.
+        {"/ss refuses a misspelt method name", Engine::Fake, {"/ss", "gutman", "{w}/a"}, 255, {}, {"{w}/a"},
+         "/ss: \"gutman" + kNotAMethod, -1, 0, "", {}},
+        {"the refusal lists the methods by name", Engine::Fake, {"/ssl", "abc", kRunLog, "{w}/a"}, 255, {"{t}/run.html"},
+         {"{w}/a"}, kMethodListed, -1, 0, "", {}},
+        {"/ss refuses method 13", Engine::Fake, {"/ss", "13", "{w}/a"}, 255, {}, {}, "13" + kNotAMethod, -1, 0, "", {}},
+        {"a method name in any letter case is its number", Engine::Fake, {"/ss", "GUTMANN", "{w}/a"}, 0, {}, {}, "", -1,
+         0, "", {"KNRShredFile\t{w}/a\t8\t0"}},
+        {"/ssotd refuses a month 13", Engine::Fake, {"/ssotd", "0", "2026-13-45", "{w}/old"}, 255, {}, {},
+         "/ssotd: \"2026-13-45\" is not a date. Write the date as YYYY-MM-DD", -1, 0, "", {}},
+        {"/ssotd refuses a word for a date", Engine::Fake, {"/ssotd", "0", "yesterday", "{w}/old"}, 255, {}, {},
+         "\"yesterday\" is not a date", -1, 0, "", {}},
+        {"/ssotnd refuses a bad method before its days", Engine::Fake, {"/ssotnd", "x", "7", "{w}/d1"}, 255, {}, {},
+         "/ssotnd: \"x" + kNotAMethod, -1, 0, "", {}},
+        {"/ras refuses a bad method", Engine::Fake, {"/ras", "abc"}, 255, {}, {}, "/ras: \"abc" + kNotAMethod, -1, 0},
+        {"/rasl refuses a bad method and writes no log", Engine::Fake, {"/rasl", "-1"}, 255, {}, {}, kMethodListed, -1,
+         0},
+        {"/stfs refuses a bad method and writes no log", Engine::Fake, {"/stfs", "3.5"}, 255, {}, {},
+         "/stfs: \"3.5" + kNotAMethod, -1, 0},
+        {"/stifs refuses a bad method", Engine::Fake, {"/stifs", "gutman", "stfs"}, 255, {}, {}, kNotAMethod, -1, 0},
+        // "#" names no drive, so even a wipe that ran would find nothing to write.
+        {"/ws refuses a bad method and writes no log", Engine::Fake, {"/ws", "#", "dod5220"}, 255, {}, {},
+         "/ws: \"dod5220" + kNotAMethod, -1, 0},
+        {"/wfs refuses a bad method", Engine::Fake, {"/wfs", "#", "", "ws"}, 255, {}, {}, "/wfs: \"" + kNotAMethod, -1,
+         0},
+        // After "--" a name that looks like a pattern is just that name.
+        {"-- shreds the entries literally named \"*\" and \"x[1]?\" only", Engine::Real,
+         {"/ss", "0", "--", "{w}/lit/*", "{w}/lit/x[1]?"}, 0, {"{w}/lit/*", "{w}/lit/x[1]?"},
+         {"{w}/lit/a", "{w}/lit/x1a"}},
+        {"-- \"d1/*\" without an entry named \"*\" shreds nothing", Engine::Real, {"/ss", "0", "--", "{w}/d1/*"}, 2, {},
+         {"{w}/d1/f0", "{w}/d1/f9"}},
         {"/ssotnd 7 passes the local date of 7 days ago", Engine::Fake, {"/ssotnd", "3", "7", "{w}/d1", "/force"}, 0,
          {}, {}, "", -1, 1, "",
          {"KNRShredFileByDate\t{w}/d1\t3\t{date7}\t0", "KNRShredFileByDate\t/force\t3\t{date7}\t0"}},
