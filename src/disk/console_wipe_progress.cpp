@@ -53,10 +53,18 @@ int32_t TerminalWidth() {
 
 }  // namespace
 
-ConsoleWipeProgress::ConsoleWipeProgress() : terminal_(::isatty(STDOUT_FILENO) == 1) {
+ConsoleWipeProgress::ConsoleWipeProgress(std::function<void(const DiskMessage&)> onNotice)
+    : terminal_(::isatty(STDOUT_FILENO) == 1) {
     sink_ = std::make_shared<platform::MessageSink>(
-        [this](uint32_t message, uintptr_t w, intptr_t l) -> intptr_t {
-            if (line_.Apply(DecodeDiskMessage(message, w, l)) && terminal_) {
+        [this, onNotice = std::move(onNotice)](uint32_t message, uintptr_t w, intptr_t l) -> intptr_t {
+            const DiskMessage decoded = DecodeDiskMessage(message, w, l);
+            if (decoded.kind == DiskMessageKind::ReserveRestored && onNotice) {
+                if (drawn_) std::printf("\n");
+                drawn_ = false;
+                onNotice(decoded);
+                return 0;
+            }
+            if (line_.Apply(decoded) && terminal_) {
                 std::printf("\r%s", line_.Render(TerminalWidth()).c_str());
                 std::fflush(stdout);
                 drawn_ = true;

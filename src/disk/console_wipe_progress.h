@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,9 +37,10 @@ private:
 };
 
 // Publishes a line drawer for the time of one engine call; draws only on a terminal.
+// Notices that are not progress (a reserve given back) go to onNotice, on a line of their own.
 class ConsoleWipeProgress {
 public:
-    ConsoleWipeProgress();
+    explicit ConsoleWipeProgress(std::function<void(const DiskMessage&)> onNotice = {});
     ~ConsoleWipeProgress();  // ends the line
     ConsoleWipeProgress(const ConsoleWipeProgress&) = delete;
     ConsoleWipeProgress& operator=(const ConsoleWipeProgress&) = delete;

@@ -13,6 +13,7 @@
 #include "disk/console_wipe_progress.h"
 #include "disk/disk_engine.h"
 #include "disk/disk_message.h"
+#include "disk/reserve_notice.h"
 #include "foundation/format_text.h"
 #include "foundation/strings.h"
 #include "foundation/text_service.h"
@@ -91,6 +92,7 @@ int32_t RunConsoleWipe(const std::vector<std::string>& args, int32_t languageInd
     OperationLog log(LogKind::DiskWipe, 0, languageIndex, request.algorithm, false, "");
     {
         AbortRelay relay;
+        const auto notice = [&log](const DiskMessage& m) { ReportRestoredReserve(m, log); };
         for (const char letter : request.driveLetters) {
             if (Interrupted()) break;
             std::printf("Drive: %c iShredAlgo: %d\n", letter, request.algorithm);
@@ -98,7 +100,7 @@ int32_t RunConsoleWipe(const std::vector<std::string>& args, int32_t languageInd
             if (request.freeSpace) {
                 int32_t result;
                 {
-                    ConsoleWipeProgress progress;
+                    ConsoleWipeProgress progress(notice);
                     result = WipeFreeDiskSpace(letter, request.algorithm);
                 }
                 log.AddEntry(result, OperationText("shredfree_operation", letter), "", 1, nullptr, 0);
@@ -106,7 +108,7 @@ int32_t RunConsoleWipe(const std::vector<std::string>& args, int32_t languageInd
             if (request.slack && !Interrupted()) {
                 int32_t result;
                 {
-                    ConsoleWipeProgress progress;
+                    ConsoleWipeProgress progress(notice);
                     result = WipeFileSlack(letter, request.algorithm);
                 }
                 log.AddEntry(result, OperationText("shredfreeslack_operation", letter), "", 2, nullptr, 0);
@@ -130,6 +132,7 @@ int32_t RunUnattendedWipe(int32_t argumentCount) {
     // file-table result in the log as the progress view would.
     platform::MessageSink sink([&](uint32_t message, uintptr_t w, intptr_t l) -> intptr_t {
         const DiskMessage m = DecodeDiskMessage(message, w, l);
+        if (m.kind == DiskMessageKind::ReserveRestored) ReportRestoredReserve(m, log);
         if (m.kind == DiskMessageKind::FileTableDone)
             log.AddEntry(m.result, OperationText("shredfreenames_operation", m.letter), "", 3, nullptr, 0);
         return 0;

@@ -54,7 +54,8 @@ knr::testing::CommandResult CliSandbox::Run(const std::vector<std::string>& args
     return knr::testing::RunCommand(argv, Environment(extra));
 }
 
-pid_t CliSandbox::Start(const std::vector<std::string>& args, const std::string& outputFile) const {
+pid_t CliSandbox::Start(const std::vector<std::string>& args, const std::string& outputFile,
+                        const std::vector<std::string>& extra) const {
     std::vector<std::string> argv = {std::string(KNR_BIN_DIR) + "/knrshred"};
     argv.insert(argv.end(), args.begin(), args.end());
     // The current environment with the sandbox's entries in place of their namesakes.
@@ -63,7 +64,7 @@ pid_t CliSandbox::Start(const std::vector<std::string>& args, const std::string&
         const std::string entry(*e);
         byName[entry.substr(0, entry.find('='))] = entry;
     }
-    for (const std::string& entry : Environment()) byName[entry.substr(0, entry.find('='))] = entry;
+    for (const std::string& entry : Environment(extra)) byName[entry.substr(0, entry.find('='))] = entry;
     std::vector<std::string> merged;
     for (const auto& [name, entry] : byName) merged.push_back(entry);
     std::vector<char*> argp, envp;
