@@ -6,8 +6,9 @@ set -euo pipefail
 KNR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev libpugixml-dev
                     libgtest-dev libgmock-dev libbenchmark-dev)
 # Forensic tests need the file-system tools; the terminal test needs tmux; the report
-# test renders the log in a headless browser.
-KNR_TEST_PACKAGES=(util-linux e2fsprogs xfsprogs ntfs-3g btrfs-progs tmux chromium)
+# test renders the log in a headless browser; the fuzz targets of the input readers are
+# built with clang and its libFuzzer runtime.
+KNR_TEST_PACKAGES=(util-linux e2fsprogs xfsprogs ntfs-3g btrfs-progs tmux chromium clang libclang-rt-14-dev)
 
 knr_install_packages() {
     local missing=()
