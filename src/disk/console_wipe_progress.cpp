@@ -1,14 +1,11 @@
 // Drawing the console wipe progress line.
 #include "disk/console_wipe_progress.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 
 #include "app/console_view.h"
 #include "foundation/format_text.h"
+#include "foundation/text_service.h"
 #include "platform/message_sink.h"
 
 namespace knr::disk {
@@ -44,30 +41,22 @@ std::string WipeProgressLine::Render(int32_t width) const {
 
 void WipeProgressLine::Reset() { *this = WipeProgressLine(); }
 
-namespace {
-
-int32_t TerminalWidth() {
-    struct winsize size = {};
-    return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+void WipeProgressLine::Complete() {
+    if (total_ <= 0) total_ = 1;
+    done_ = total_;
 }
 
-}  // namespace
-
 ConsoleWipeProgress::ConsoleWipeProgress(std::function<void(const DiskMessage&)> onNotice)
-    : terminal_(::isatty(STDOUT_FILENO) == 1) {
+    : console_(ConsoleView::Instance()) {
     sink_ = std::make_shared<platform::MessageSink>(
         [this, onNotice = std::move(onNotice)](uint32_t message, uintptr_t w, intptr_t l) -> intptr_t {
             const DiskMessage decoded = DecodeDiskMessage(message, w, l);
             if (decoded.kind == DiskMessageKind::ReserveRestored && onNotice) {
-                if (drawn_) std::printf("\n");
+                if (drawn_) console_.EndLine();
                 drawn_ = false;
                 onNotice(decoded);
-                return 0;
-            }
-            if (line_.Apply(decoded) && terminal_) {
-                std::printf("\r%s", line_.Render(TerminalWidth()).c_str());
-                std::fflush(stdout);
-                drawn_ = true;
+            } else if (line_.Apply(decoded)) {
+                Draw();
             }
             return 0;
         },
@@ -75,10 +64,32 @@ ConsoleWipeProgress::ConsoleWipeProgress(std::function<void(const DiskMessage&)>
     registration_ = std::make_unique<platform::NamedSinkRegistration>(kConsoleProgressSinkName, sink_);
 }
 
-ConsoleWipeProgress::~ConsoleWipeProgress() {
+ConsoleWipeProgress::~ConsoleWipeProgress() { StopListening(); }
+
+void ConsoleWipeProgress::Draw() {
+    if (console_.Width() <= 0) return;
+    console_.RedrawLine(line_.Render(console_.Width()));
+    drawn_ = true;
+}
+
+void ConsoleWipeProgress::StopListening() {
+    if (!registration_) return;
     registration_.reset();
     sink_->Close();
-    if (drawn_) std::printf("\n");
+    if (drawn_) console_.EndLine();
+}
+
+void ConsoleWipeProgress::Finish(int32_t result, std::string_view operation, std::string_view resultKey) {
+    const bool done = result == kWipeDone;
+    if (done) {
+        line_.Complete();
+        Draw();
+    }
+    StopListening();
+    std::string reason = TextService::Instance().Text(FormatText(resultKey, result));
+    if (reason.empty()) reason = FormatText("%d", result);
+    console_.PrintResultLine(ConsoleView::ResultSentence(operation, reason), done);
+    if (!done) console_.PrintFailure(operation, reason);
 }
 
 }  // namespace knr::disk

@@ -44,7 +44,8 @@ LoadedCatalog Load(const std::string& name) {
 std::vector<std::string> ComputedKeys() {
     std::vector<std::string> keys = {"error_shred1",          "error_shredfree1",      "error_shredfreeslack1",
                                      "error_shredfreenames1", "error_shredfreenames5", "error_shredfreenames-1",
-                                     "error_shredreserve1"};
+                                     "error_shredreserve1",
+                                     "error_shred99"};  // a target the stopped job never started
     for (int method = 0; method <= 12; ++method)
         for (const char* family : {"shred_algo_", "shred_algo_short_", "shred_algo_description_"})
             keys.push_back(family + std::to_string(method));
@@ -65,6 +66,7 @@ const std::map<std::string, std::vector<ArgKind>> kFormatArguments = {
     {"shredfreenames_operation", {ArgKind::Char}},
     {"shredreserve_operation", {ArgKind::Char}},
     {"disk_reserve_restored", {ArgKind::Char, ArgKind::Integer}},
+    {"cmd_help_exit_100", {ArgKind::String}},
 };
 const std::set<std::string> kTimeFormats = {"dateformat"};
 
