@@ -1,15 +1,28 @@
 // "/checklog" with a file name.
 #include "log/check_log_command.h"
 
+#include "foundation/file_error_text.h"
+#include "foundation/format_text.h"
 #include "foundation/text_service.h"
 #include "log/log_hash.h"
 #include "log/log_services.h"
+#include "platform/regular_file.h"
 
 namespace knr {
 
 int32_t CheckLogCommand(const std::string& path, LogTexts& texts, int32_t languageIndex, std::FILE* out) {
-    const char* key = VerifyLogFile(path) ? "logfile_checksum_correct" : "logfile_checksum_incorrect";
-    std::fprintf(out, "Message: %s\n", texts.TextIn(languageIndex, key).c_str());
+    // A file that cannot be read is not "changed or damaged": say so, and why.
+    const platform::OpenedFile file = platform::OpenRegularFile(path);
+    std::string message;
+    if (file.fault != platform::FileFault::None) {
+        const TextLookup lookup = [&](std::string_view key) { return texts.TextIn(languageIndex, key); };
+        message = FormatText(texts.TextIn(languageIndex, "checklog_unreadable"), path,
+                             InputFaultText(lookup, file.fault, file.error, 0));
+    } else {
+        const char* key = VerifyLogFile(path) ? "logfile_checksum_correct" : "logfile_checksum_incorrect";
+        message = texts.TextIn(languageIndex, key);
+    }
+    std::fprintf(out, "Message: %s\n", message.c_str());
     std::fflush(out);
     return -1;
 }

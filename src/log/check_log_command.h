@@ -1,6 +1,7 @@
 // The "/checklog" command with a file: verifies the log's hash block and prints the verdict
 // as "Message: <text>" with the text of "logfile_checksum_correct" or
-// "logfile_checksum_incorrect" in the current language.
+// "logfile_checksum_incorrect" in the current language; a file that cannot be read (missing,
+// denied, not a regular file) gets "checklog_unreadable" with the reason instead.
 #pragma once
 
 #include <cstdint>

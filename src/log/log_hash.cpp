@@ -10,6 +10,7 @@
 #include "log/html_escape.h"
 #include "log/line_reader.h"
 #include "log/log_services.h"
+#include "platform/regular_file.h"
 
 namespace knr {
 
@@ -197,8 +198,12 @@ void SealLogFile(const std::string& logPath, const std::string& sparePath, int32
 }
 
 bool VerifyLogFile(const std::string& path) {
-    File file(std::fopen(path.c_str(), "rb"));
+    // Only a regular file is read: a FIFO or a device given as the log never blocks.
+    platform::OpenedFile opened = platform::OpenRegularFile(path);
+    if (opened.fault != platform::FileFault::None) return false;
+    File file(::fdopen(opened.fd.Get(), "rb"));
     if (!file) return false;
+    opened.fd.Release();
     StoredDigest stored;
     if (!ReadStoredDigest(file.get(), stored) || !stored.found || stored.digest.size() != 40) return false;
     std::rewind(file.get());

@@ -96,10 +96,10 @@ private:
     using File = std::unique_ptr<std::FILE, FileCloser>;
 
     void Create(std::string_view givenPath);
-    bool ReadTemplate();
     void FillHeader();
     void FillSettingsBlock();
-    void OpenFiles();
+    void OpenFiles(bool pathGiven);
+    File CreateLogFile(bool pathGiven);
     void FillSummary(int64_t now);
     void AssembleFile();
     void ExportCompanion();
