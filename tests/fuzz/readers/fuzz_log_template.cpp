@@ -1,6 +1,7 @@
-// The log template reader and filler: any bytes as the template give a log that is filled,
-// sealed and checked without fault. The template and the log live in a folder of this
-// process, named by its own machine hive.
+// The log template reader and filler: any bytes as the template give a log that is filled
+// and sealed without fault, and the sealed log always verifies (a template that could not
+// give verifiable logs is replaced by the built-in one). The template and the log live in a
+// folder of this process, named by its own machine hive.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "fuzz/readers/fuzz_input.h"
 #include "log/log_hash.h"
 #include "log/log_services.h"
+#include "log/log_template.h"
 #include "log/operation_log.h"
 #include "log/report_component.h"
 
@@ -71,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         log.AddEntry(5, "/home/u/<!--HASH-->x", "", 0, nullptr, 13);
         log.Finish();
     }
-    (void)knr::VerifyLogFile(logPath);
+    (void)knr::CheckTemplate(knr::fuzz::AsText(data, size));
+    if (fs::exists(logPath)) KNR_FUZZ_CHECK(knr::VerifyLogFile(logPath));
     for (const auto& entry : fs::directory_iterator(root / "logs")) fs::remove_all(entry.path());
     return 0;
 }
