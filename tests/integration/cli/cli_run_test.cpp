@@ -163,8 +163,6 @@ std::vector<Case> Cases() {
          "not available in this version yet."},
         {"/checklog of a missing file says why", Engine::Real, {"/checklog", "{t}/none.html"}, 255, {}, {},
          "Message: The log file {t}/none.html cannot be read: not found.\n"},
-        {"/checklog without a file asks for one", Engine::Real, {"/checklog"}, 255, {}, {},
-         "/checklog: not available in this version yet."},
         {"--help", Engine::Real, {"--help"}, 0, {}, {}, "  /ssotnd <algorithm> <days> <folder>...\n"},
         {"-h", Engine::Real, {"-h"}, 0, {}, {}, "--version\n"},
         {"/?", Engine::Real, {"/?"}, 0, {}, {}, "Exit codes"},
@@ -179,7 +177,11 @@ void CheckCase(const Case& c) {
     MakeWorkFiles(box);
     std::vector<std::string> args;
     for (const std::string& arg : c.args) args.push_back(Fill(arg, box));
-    const knr::testing::CommandResult run = box.Run(args, {"KNR_FAKE_ENGINE_RESULTS=" + c.fakeResults});
+    // The window commands open their windows on Qt's offscreen platform, never on the desktop
+    // of whoever runs the tests ("/checklog" without a file is driven under Xvfb in tests/gui).
+    const knr::testing::CommandResult run =
+        box.Run(args, {"KNR_FAKE_ENGINE_RESULTS=" + c.fakeResults, "DISPLAY=", "WAYLAND_DISPLAY=",
+                       "QT_QPA_PLATFORM=offscreen"});
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
     if (!c.printed.empty()) {
         EXPECT_NE(run.output.find(Fill(c.printed, box)), std::string::npos) << run.output;

@@ -95,8 +95,8 @@ TEST_F(RecycleRunTest, RasShredsEveryTrashAndPassesOverADriveWithoutOne) {
 }
 
 // "/rasp" lists exactly the trash folders "/ras" empties, whatever the layout of the home's
-// data folder and the drives' trash folders. Drives: C the sandbox, D, E, and F holding a home
-// of its own.
+// data folder and the drives' trash folders. Drives: C, D, E, and F holding a home of its
+// own; the sandbox's "outside" folder lies on no lettered drive.
 TEST(RecycleOneTruthTest, RaspListsExactlyWhatRasShreds) {
     const std::string uid = std::to_string(::geteuid());
     struct Case {
@@ -109,16 +109,19 @@ TEST(RecycleOneTruthTest, RaspListsExactlyWhatRasShreds) {
         {"home on its own file system", "homefs/data", {"homefs/data/Trash"}, {"F homefs/data/Trash"}},
         {"data home on another drive", "e/xdg", {"e/xdg/Trash"}, {"E e/xdg/Trash"}},
         {"data home reached through a link", "link-to-e/xdg", {"e/xdg/Trash"}, {"E link-to-e/xdg/Trash"}},
-        {"drive with .Trash/UID", "data", {"data/Trash", "d/.Trash/" + uid}, {"C data/Trash", "D d/.Trash/" + uid}},
-        {"drive with .Trash-UID", "data", {"data/Trash", "d/.Trash-" + uid}, {"C data/Trash", "D d/.Trash-" + uid}},
-        {"drive with none", "data", {"data/Trash"}, {"C data/Trash"}},
+        {"data home on no lettered drive", "outside/data", {"outside/data/Trash"}, {"? outside/data/Trash"}},
+        {"drive with .Trash/UID", "c/data", {"c/data/Trash", "d/.Trash/" + uid}, {"C c/data/Trash", "D d/.Trash/" + uid}},
+        {"drive with .Trash-UID", "c/data", {"c/data/Trash", "d/.Trash-" + uid}, {"C c/data/Trash", "D d/.Trash-" + uid}},
+        {"drive with none", "c/data", {"c/data/Trash"}, {"C c/data/Trash"}},
     };
     for (const Case& c : cases) {
         CliSandbox box;
         const std::string root = box.Root();
-        for (const char* folder : {"d", "e", "homefs/data"}) std::filesystem::create_directories(root + "/" + folder);
+        for (const char* folder : {"c/data", "d", "e", "homefs/data", "outside/data"}) {
+            std::filesystem::create_directories(root + "/" + folder);
+        }
         std::filesystem::create_symlink(root + "/e", root + "/link-to-e");
-        std::ofstream(root + "/mounts") << "c " << root << " ext4 rw 0 0\nd " << root << "/d ext4 rw 0 0\ne " << root
+        std::ofstream(root + "/mounts") << "c " << root << "/c ext4 rw 0 0\nd " << root << "/d ext4 rw 0 0\ne " << root
                                         << "/e ext4 rw 0 0\nf " << root << "/homefs ext4 rw 0 0\n";
         for (const std::string& trash : c.trash) {
             std::filesystem::create_directories(root + "/" + trash + "/files");
