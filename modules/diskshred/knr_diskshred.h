@@ -49,6 +49,9 @@ enum KnrDiskMessage {
     KNR_MSG_SLACK_DONE = 0x30FE,
     KNR_MSG_FILE_TABLE_STARTED = 0x20FD,
     KNR_MSG_FILE_TABLE_DONE = 0x30FD,
+    // The blocks the file system keeps back were found lent by a run that was killed and
+    // have been given back: first parameter the number of blocks, second the drive letter.
+    KNR_MSG_RESERVE_RESTORED = 0x40FD,
     KNR_MSG_GET_PROGRESS_WINDOW = 25000,
 };
 

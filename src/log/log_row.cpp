@@ -40,6 +40,8 @@ Verdict Decide(const RowInput& in, std::string& destination) {
             if (in.result == 5) return {"error_shredfreenames5", false, "operation", "Shred MFT"};
             destination = FormatText("%d", in.result);
             return {"error_shredfreenames-1", false, "operation", "Shred MFT"};
+        case 4:  // blocks kept back by the file system, found lent by a killed wipe and given back
+            return {"error_shredreserve1", done, "operation", "Restore Reserved Blocks"};
         default:
             return {FormatText("error_shredfree%d", in.result), done, "operation", "Free Disk Space"};
     }

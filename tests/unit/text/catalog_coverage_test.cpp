@@ -44,6 +44,7 @@ LoadedCatalog Load(const std::string& name) {
 std::vector<std::string> ComputedKeys() {
     std::vector<std::string> keys = {"error_shred1",          "error_shredfree1",      "error_shredfreeslack1",
                                      "error_shredfreenames1", "error_shredfreenames5", "error_shredfreenames-1",
+                                     "error_shredreserve1",
                                      "error_shred99"};  // a target the stopped job never started
     // The reasons for file errors, chosen by errno (foundation/file_error_text.cpp).
     for (const char* error : {"enoent", "eacces", "eisdir", "enotdir", "eloop", "enametoolong", "eio", "erofs",
@@ -90,6 +91,8 @@ const std::map<std::string, std::vector<ArgKind>> kFormatArguments = {
     {"folder_refused_holds_mount", {ArgKind::String, ArgKind::String}},
     {"folder_refused_link", {ArgKind::String}},
     {"folder_refused_not_owned", {ArgKind::String}},
+    {"shredreserve_operation", {ArgKind::Char}},
+    {"disk_reserve_restored", {ArgKind::Char, ArgKind::Integer}},
     {"cmd_help_exit_100", {ArgKind::String}},
 };
 const std::set<std::string> kTimeFormats = {"dateformat"};
