@@ -36,7 +36,8 @@
 //   12 counterA     passes completed on the current file
 //   13 counterB     passes of the method (verification is not a pass)
 //   14 counterC     entries of the job finished so far, this one included once it is done
-//   15 unused (0)
+//   15 verified     on the call with percent 200: 1 when the entry's last pass was read back
+//                   from the disk and matched what was written, else 0; 0 on every other call
 // Result callback: 1 target, 2 path of the entry (UTF-8), 3 unused (0), 4 result of that
 // entry, 5 errno (0 for none).
 //
@@ -82,6 +83,7 @@ enum KnrShredResult : int32_t {
     kKnrShredInternalError = 20,     // out of memory or an unexpected failure inside the engine
     kKnrShredCopyOnWrite = 21,       // overwritten and removed, but a copy-on-write or log-structured
                                      // file system keeps the old blocks until its free space is wiped
+    kKnrShredNotStarted = 22,        // never opened: the job was stopped before it reached the entry
 };
 
 typedef void (*KNRShredProgressCallback)(void* target, int32_t percent, int32_t unused3,

@@ -235,6 +235,7 @@ void PassRunner::Verify(const Pass& pass, OverwriteItem& item) {
         }
         offset += n;
     }
+    item.verified = true;
 }
 
 }  // namespace knr::shredding

@@ -1,6 +1,7 @@
 // "/checklog" with a file name.
 #include "log/check_log_command.h"
 
+#include "foundation/format_text.h"
 #include "foundation/text_service.h"
 #include "log/log_hash.h"
 #include "log/log_services.h"
@@ -8,8 +9,20 @@
 namespace knr {
 
 int32_t CheckLogCommand(const std::string& path, LogTexts& texts, int32_t languageIndex, std::FILE* out) {
-    const char* key = VerifyLogFile(path) ? "logfile_checksum_correct" : "logfile_checksum_incorrect";
-    std::fprintf(out, "Message: %s\n", texts.TextIn(languageIndex, key).c_str());
+    const LogCheck check = CheckLogFile(path);
+    std::string text;
+    switch (check.verdict) {
+        case LogCheck::Verdict::IntactSigned:
+            text = FormatText(texts.TextIn(languageIndex, "logfile_checksum_signed"), check.fingerprint);
+            break;
+        case LogCheck::Verdict::IntactUnsigned:
+            text = texts.TextIn(languageIndex, "logfile_checksum_correct");
+            break;
+        case LogCheck::Verdict::Changed:
+            text = texts.TextIn(languageIndex, "logfile_checksum_incorrect");
+            break;
+    }
+    std::fprintf(out, "Message: %s\n", text.c_str());
     std::fflush(out);
     return -1;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "log/log_hash.h"
 #include "log/summary_view.h"
 #include "log_fixture.h"
@@ -37,7 +39,7 @@ TEST_F(OperationLogTest, WritesTheSealedReportWithEveryRowInOrder) {
     EXPECT_LT(first, second);
     EXPECT_LT(second, third);
     EXPECT_LT(third, html.find("</table>"));
-    for (const char* text : {"Operation: Shredding", "Count: Files: 3 files", "Summary: 3 files shredded",
+    for (const char* text : {"Operation: Shredding", "Count: Files: 3 files", "Summary: 2 files shredded",
                              "Done with errors", "img/symb_failed.gif", "Method: Three passes",
                              "img/symb_success_small.gif", "img/symb_failed_small.gif"}) {
         EXPECT_NE(html.find(text), std::string::npos) << text;
@@ -76,7 +78,8 @@ TEST_F(OperationLogTest, OverallStatusFollowsTheEntries) {
         log->Finish();
         const std::string html = ReadFile(path);
         EXPECT_NE(html.find(std::string("img/") + c.image + "\"> " + c.text), std::string::npos) << c.text;
-        EXPECT_NE(html.find(std::to_string(c.results.size()) + " files shredded"), std::string::npos);
+        const auto shredded = std::count(c.results.begin(), c.results.end(), -100);
+        EXPECT_NE(html.find(std::to_string(shredded) + " files shredded"), std::string::npos);
     }
 }
 
@@ -85,7 +88,9 @@ TEST_F(OperationLogTest, GivenFileCountIsReportedAndTheCallbacksCanRaiseIt) {
     log->SetFileCount(7);
     log->AddEntry(-100, "/f", "", 0, nullptr, 0);
     log->Finish();
-    EXPECT_NE(ReadFile(root_ / "count.html").find("Summary: 7 files shredded"), std::string::npos);
+    const std::string html = ReadFile(root_ / "count.html");
+    EXPECT_NE(html.find("Count: Files: 7 files"), std::string::npos);
+    EXPECT_NE(html.find("Summary: 1 files shredded"), std::string::npos);
 }
 
 TEST_F(OperationLogTest, DiskWipeLeavesFileCountsAndOperationAsComments) {
