@@ -70,7 +70,7 @@ render_logs() {
     for lang in en_US.UTF-8 de_DE.UTF-8; do
         code=${lang:0:2}
         for kind in success failure; do
-            shoot "$(make_log "$lang" "$kind")" "$out/log-$kind-$code.png" 1180 1400
+            shoot "$(make_log "$lang" "$kind")" "$out/log-$kind-$code.png" 1240 "$([ "$kind" = success ] && echo 1340 || echo 1640)"
         done
     done
 }

@@ -118,6 +118,7 @@ RowOutcome BuildRow(const std::string& rowTemplate, const std::string& imageFold
     out.operationName = verdict.operationName;
     out.statusWord = verdict.success ? "Successful" : "failed";
     out.outcome = OutcomeOf(in.kind, in.result);
+    ReplaceAll(out.row, "<!--VAR_ROW_OUTCOME-->", OutcomeWord(out.outcome));
     ReplaceAll(out.row, "<!--IMG_STATUS_SMALL-->", verdict.success ? "symb_success_small.gif" : "symb_failed_small.gif");
 
     std::string message = text(verdict.messageKey);

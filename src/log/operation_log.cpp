@@ -87,7 +87,10 @@ void OperationLog::Create(std::string_view givenPath) {
     logPath_ = givenPath.empty() ? LogFileName(LogFolder(texts), startTime_, Text("dateformat"),
                                                FileExtension(templateFileName_))
                                  : std::string(givenPath);
-    ReplaceAll(page_, "<!--VAR_TEXT_SUMMERY_62-->", HtmlText(logPath_));
+    // Long paths may break after a folder rather than inside a name.
+    std::string shownPath = HtmlText(logPath_);
+    ReplaceAll(shownPath, "/", "/<wbr>");
+    ReplaceAll(page_, "<!--VAR_TEXT_SUMMERY_62-->", shownPath);
     OpenFiles();
 }
 

@@ -44,7 +44,9 @@ TEST_F(OperationLogTest, WritesTheSealedReportWithEveryRowInOrder) {
                              "img/symb_success_small.gif", "img/symb_failed_small.gif"}) {
         EXPECT_NE(html.find(text), std::string::npos) << text;
     }
-    EXPECT_NE(html.find("Log: " + DefaultLogPath()), std::string::npos);
+    std::string unbroken = html;
+    for (size_t at; (at = unbroken.find("<wbr>")) != std::string::npos;) unbroken.erase(at, 5);
+    EXPECT_NE(unbroken.find("Log: " + DefaultLogPath()), std::string::npos);
     EXPECT_NE(html.find("src=\"" + TemplateFolder().string() + "/img/"), std::string::npos);
     EXPECT_NE(html.find("Maker: Ke</font></font><font color=\"#333333\" size=\"2\" face=\"Arial, Helvetica, "
                         "sans-serif\"><font size=\"1\">lnor Security</font></font>"),
