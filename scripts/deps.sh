@@ -4,10 +4,11 @@
 set -euo pipefail
 
 KNR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev libpugixml-dev
-                    libgtest-dev libgmock-dev libbenchmark-dev)
+                    libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev)
 # Forensic tests need the file-system tools; the terminal test needs tmux; the report
-# test renders the log in a headless browser.
-KNR_TEST_PACKAGES=(util-linux e2fsprogs xfsprogs ntfs-3g btrfs-progs tmux chromium)
+# test renders the log in a headless browser; the window test runs a real X server and
+# types into it.
+KNR_TEST_PACKAGES=(util-linux e2fsprogs xfsprogs ntfs-3g btrfs-progs tmux chromium xvfb xdotool)
 
 knr_install_packages() {
     local missing=()

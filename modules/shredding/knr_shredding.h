@@ -83,7 +83,9 @@ enum KnrShredResult : int32_t {
     kKnrShredInternalError = 20,     // out of memory or an unexpected failure inside the engine
     kKnrShredCopyOnWrite = 21,       // overwritten and removed, but a copy-on-write or log-structured
                                      // file system keeps the old blocks until its free space is wiped
-    kKnrShredNotStarted = 22,        // never opened: the job was stopped before it reached the entry
+    // Never answered by the engine: the job logs it for a target it did not hand over because
+    // it was stopped first (the target is untouched). Apart from the engine's codes.
+    kKnrShredNotStarted = 99,
 };
 
 typedef void (*KNRShredProgressCallback)(void* target, int32_t percent, int32_t unused3,

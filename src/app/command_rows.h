@@ -41,7 +41,7 @@ int32_t RunHelp(const CommandCall& call);
 int32_t RunVersion(const CommandCall& call);
 
 // Prints "Message: <text>" with the catalog text that says the command's work is not part
-// of this build yet; answers -1.
+// of this build yet; answers the command's exit code (WindowExitCode: 100 or -1).
 int32_t NotAvailableYet(const CommandCall& call);
 
 }  // namespace knr

@@ -43,6 +43,10 @@ constexpr std::array kCommands = {
 
 static_assert(kCommands.back().word.empty(), "the row for every other word comes last");
 
+constexpr std::array<std::string_view, 4> kHundredExitWords = {"/rk", "/wk", "/sk", "/sdk"};
+constexpr int32_t kHundredExit = 100;
+constexpr int32_t kOtherExit = -1;
+
 }  // namespace
 
 std::span<const CommandRow> CommandTable() { return kCommands; }
@@ -52,6 +56,15 @@ const CommandRow& FindCommand(std::string_view word) {
         if (row.word.empty() || IEquals(row.word, word)) return row;
     }
     return kCommands.back();
+}
+
+std::span<const std::string_view> HundredExitWords() { return kHundredExitWords; }
+
+int32_t WindowExitCode(std::string_view word) {
+    for (std::string_view hundred : kHundredExitWords) {
+        if (IEquals(hundred, word)) return kHundredExit;
+    }
+    return kOtherExit;
 }
 
 }  // namespace knr

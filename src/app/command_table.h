@@ -33,4 +33,10 @@ std::span<const CommandRow> CommandTable();
 // The row that runs word (the last row when no word matches).
 const CommandRow& FindCommand(std::string_view word);
 
+// The command words of the windows that end with exit code 100 whatever happened in them:
+// "/rk", "/wk", and the shred window's "/sk" and "/sdk".
+std::span<const std::string_view> HundredExitWords();
+// The exit code of a window command: 100 for those words (any letter case), else -1.
+int32_t WindowExitCode(std::string_view word);
+
 }  // namespace knr

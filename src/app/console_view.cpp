@@ -93,24 +93,44 @@ std::string ConsoleView::BuildBar(int32_t width, int32_t percent) {
 
 void ConsoleView::ShowProgress(int32_t percent) {
     if (!state_->terminal || !state_->totalAnnounced) return;
-    const auto width = state_->terminal->Width();
-    if (!width) return;
-    const std::string bar = BuildBar(*width, percent);
+    const std::string bar = BuildBar(state_->terminal->Width(), percent);
     if (bar.empty()) return;
     state_->barText = bar;
     state_->terminal->Write("\r" + bar);
 }
 
+int32_t ConsoleView::Width() const { return state_->terminal ? state_->terminal->Width() : 0; }
+
+void ConsoleView::RedrawLine(std::string_view line) {
+    if (state_->terminal) state_->terminal->Write("\r" + platform::PrintableText(line));
+}
+
+void ConsoleView::EndLine() {
+    if (state_->terminal) state_->terminal->Write("\n");
+}
+
 void ConsoleView::PrintResultLine(std::string_view text, bool success) {
     if (!state_->terminal) return;
-    const auto width = state_->terminal->Width();
-    if (!width) return;
+    const int32_t width = state_->terminal->Width();
     std::string line = platform::PrintableText(text);
     const size_t columns = Utf8ToCodePoints(line).size();
-    if (columns < static_cast<size_t>(*width)) line.append(static_cast<size_t>(*width) - columns, ' ');
+    if (columns < static_cast<size_t>(width)) line.append(static_cast<size_t>(width) - columns, ' ');
     const platform::Terminal& terminal = *state_->terminal;
     terminal.Write("\r" + terminal.ColourStart(success ? kColourSuccess : kColourFailure) + line +
                    terminal.ColourEnd() + "\n");
+}
+
+std::string ConsoleView::ResultSentence(std::string_view subject, std::string_view reason) {
+    std::string_view head = subject;
+    if (head.ends_with(':')) head.remove_suffix(1);
+    return platform::PrintableText(head) + ": " + platform::PrintableText(reason);
+}
+
+void ConsoleView::PrintFailure(std::string_view subject, std::string_view reason) {
+    std::fflush(stdout);
+    const std::string line = ResultSentence(subject, reason) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }
 
 }  // namespace knr

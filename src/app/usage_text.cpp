@@ -4,8 +4,10 @@
 #include <array>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "app/command_table.h"
+#include "foundation/format_text.h"
 
 namespace knr {
 namespace {
@@ -25,11 +27,12 @@ constexpr std::array kShredOptions = {
     Labelled{"--", "cmd_help_option_end"},
 };
 
-constexpr std::array kExitCodes = {
-    Labelled{"0", "cmd_help_exit_0"},     Labelled{"1", "cmd_help_exit_1"},
-    Labelled{"2..20", "cmd_help_exit_engine"}, Labelled{"100", "cmd_help_exit_100"},
-    Labelled{"130, 143", "cmd_help_exit_interrupted"}, Labelled{"-1 (255)", "cmd_help_exit_minus_1"},
-};
+// Failure codes of the shredding engine are listed as long as the catalog has a text for the
+// next one: they count up from 2 without gaps.
+constexpr int32_t kFirstFailureCode = 2;
+constexpr int32_t kLastFailureCodeProbed = 98;
+constexpr size_t kExitLabelWidth = 14;
+constexpr size_t kFailureLabelWidth = 18;
 
 std::string Padded(std::string_view label, size_t width) {
     std::string line(kIndent);
@@ -69,6 +72,41 @@ void AppendLabelled(std::string& out, std::span<const Labelled> lines, size_t wi
     for (const Labelled& line : lines) out += Padded(line.label, width) + text(line.key) + "\n";
 }
 
+void AppendLine(std::string& out, std::string_view label, size_t width, const std::string& description) {
+    out += Padded(label, width) + description + "\n";
+}
+
+// The engine's failure codes that the catalog names, in order.
+std::vector<std::pair<int32_t, std::string>> FailureCodes(const std::function<std::string(std::string_view)>& text) {
+    std::vector<std::pair<int32_t, std::string>> codes;
+    for (int32_t code = kFirstFailureCode; code <= kLastFailureCodeProbed; ++code) {
+        std::string description = text(FormatText("error_shred%d", code));
+        if (description.empty()) break;
+        codes.emplace_back(code, std::move(description));
+    }
+    return codes;
+}
+
+// Every exit code: those of the shred commands with each failure code the engine can give,
+// the windows' 100 with the words of the command table, then the rest.
+void AppendExitCodes(std::string& out, const std::function<std::string(std::string_view)>& text) {
+    AppendLine(out, "0", kExitLabelWidth, text("cmd_help_exit_0"));
+    AppendLine(out, "1", kExitLabelWidth, text("cmd_help_exit_1"));
+    const auto codes = FailureCodes(text);
+    if (!codes.empty()) {
+        const std::string range = FormatText("%d..%d", codes.front().first, codes.back().first);
+        AppendLine(out, range, kExitLabelWidth, text("cmd_help_exit_engine"));
+        for (const auto& [code, description] : codes)
+            AppendLine(out, std::string(kIndent) + FormatText("%2d", code), kFailureLabelWidth, description);
+    }
+    std::string words;
+    for (std::string_view word : HundredExitWords()) words += (words.empty() ? "" : ", ") + std::string(word);
+    AppendLine(out, "2, 3, ...", kExitLabelWidth, text("cmd_help_exit_nas"));
+    AppendLine(out, "100", kExitLabelWidth, FormatText(text("cmd_help_exit_100"), words));
+    AppendLine(out, "130, 143", kExitLabelWidth, text("cmd_help_exit_interrupted"));
+    AppendLine(out, "-1 (255)", kExitLabelWidth, text("cmd_help_exit_minus_1"));
+}
+
 // A blank line, then the heading on a line of its own.
 void AppendHeading(std::string& out, const std::string& heading) {
     out += '\n';
@@ -92,7 +130,7 @@ std::string UsageText(const std::function<std::string(std::string_view)>& text) 
         out += '\n';
     }
     AppendHeading(out, text("cmd_help_exit_codes"));
-    AppendLabelled(out, kExitCodes, 14, text);
+    AppendExitCodes(out, text);
     return out;
 }
 

@@ -1,6 +1,8 @@
 // The help text of "--help": every row of the command table with its arguments and its
 // description, the options of the shred commands, the shredding methods and the exit codes.
-// Built from the table, so it lists exactly what the dispatcher runs.
+// Built from the table, so it lists exactly what the dispatcher runs, and from the catalog's
+// texts of the engine's result codes, so it lists every failure code a shred command can
+// end with.
 #pragma once
 
 #include <functional>

@@ -1,14 +1,11 @@
 // Drawing the console wipe progress line.
 #include "disk/console_wipe_progress.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 
 #include "app/console_view.h"
 #include "foundation/format_text.h"
+#include "foundation/text_service.h"
 #include "platform/message_sink.h"
 
 namespace knr::disk {
@@ -44,33 +41,47 @@ std::string WipeProgressLine::Render(int32_t width) const {
 
 void WipeProgressLine::Reset() { *this = WipeProgressLine(); }
 
-namespace {
-
-int32_t TerminalWidth() {
-    struct winsize size = {};
-    return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+void WipeProgressLine::Complete() {
+    if (total_ <= 0) total_ = 1;
+    done_ = total_;
 }
 
-}  // namespace
-
-ConsoleWipeProgress::ConsoleWipeProgress() : terminal_(::isatty(STDOUT_FILENO) == 1) {
+ConsoleWipeProgress::ConsoleWipeProgress() : console_(ConsoleView::Instance()) {
     sink_ = std::make_shared<platform::MessageSink>(
         [this](uint32_t message, uintptr_t w, intptr_t l) -> intptr_t {
-            if (line_.Apply(DecodeDiskMessage(message, w, l)) && terminal_) {
-                std::printf("\r%s", line_.Render(TerminalWidth()).c_str());
-                std::fflush(stdout);
-                drawn_ = true;
-            }
+            if (line_.Apply(DecodeDiskMessage(message, w, l))) Draw();
             return 0;
         },
         platform::SinkDelivery::Inline);
     registration_ = std::make_unique<platform::NamedSinkRegistration>(kConsoleProgressSinkName, sink_);
 }
 
-ConsoleWipeProgress::~ConsoleWipeProgress() {
+ConsoleWipeProgress::~ConsoleWipeProgress() { StopListening(); }
+
+void ConsoleWipeProgress::Draw() {
+    if (console_.Width() <= 0) return;
+    console_.RedrawLine(line_.Render(console_.Width()));
+    drawn_ = true;
+}
+
+void ConsoleWipeProgress::StopListening() {
+    if (!registration_) return;
     registration_.reset();
     sink_->Close();
-    if (drawn_) std::printf("\n");
+    if (drawn_) console_.EndLine();
+}
+
+void ConsoleWipeProgress::Finish(int32_t result, std::string_view operation, std::string_view resultKey) {
+    const bool done = result == kWipeDone;
+    if (done) {
+        line_.Complete();
+        Draw();
+    }
+    StopListening();
+    std::string reason = TextService::Instance().Text(FormatText(resultKey, result));
+    if (reason.empty()) reason = FormatText("%d", result);
+    console_.PrintResultLine(ConsoleView::ResultSentence(operation, reason), done);
+    if (!done) console_.PrintFailure(operation, reason);
 }
 
 }  // namespace knr::disk

@@ -1,12 +1,16 @@
 // The terminal progress of a console wipe: one line redrawn in place with the bar of the
 // shredding progress, the percent and the write speed, fed by the engine's messages.
-// Published under the name the engine looks for when it is called without a sink.
+// Published under the name the engine looks for when it is called without a sink. When the
+// wipe ends, a finished wipe's bar shows 100 %, and one green or red line tells the result;
+// a failure is also told on standard error.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "app/console_view.h"
 #include "disk/disk_message.h"
 
 namespace knr::platform {
@@ -27,6 +31,8 @@ public:
     // The line for a terminal width: bar, percent, speed.
     std::string Render(int32_t width) const;
     void Reset();
+    // The wipe is finished: whatever the engine's estimate of the work was, all of it is done.
+    void Complete();
 
 private:
     int64_t total_ = 0;
@@ -35,18 +41,30 @@ private:
     int32_t lastPercent_ = -1;
 };
 
+// The result of a disk engine call that means the wipe was done.
+inline constexpr int32_t kWipeDone = 1;
+
 // Publishes a line drawer for the time of one engine call; draws only on a terminal.
 class ConsoleWipeProgress {
 public:
     ConsoleWipeProgress();
-    ~ConsoleWipeProgress();  // ends the line
+    ~ConsoleWipeProgress();  // stops listening and ends the line, when Finish did not
     ConsoleWipeProgress(const ConsoleWipeProgress&) = delete;
     ConsoleWipeProgress& operator=(const ConsoleWipeProgress&) = delete;
 
+    // The engine call returned result for operation (the catalog's "Free space of drive
+    // C:"); resultKey is the format of the result's catalog key ("error_shredfree%d"). Draws
+    // 100 % for a done wipe, ends the line, prints "<operation>: <result text>" in green
+    // (done) or red, and for a failure the same sentence on standard error.
+    void Finish(int32_t result, std::string_view operation, std::string_view resultKey);
+
 private:
+    void Draw();
+    void StopListening();
+
+    ConsoleView& console_;
     WipeProgressLine line_;
     bool drawn_ = false;
-    bool terminal_;
     std::shared_ptr<platform::MessageSink> sink_;
     std::unique_ptr<platform::NamedSinkRegistration> registration_;
 };

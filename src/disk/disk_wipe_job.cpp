@@ -96,20 +96,18 @@ int32_t RunConsoleWipe(const std::vector<std::string>& args, int32_t languageInd
             std::printf("Drive: %c iShredAlgo: %d\n", letter, request.algorithm);
             std::fflush(stdout);
             if (request.freeSpace) {
-                int32_t result;
-                {
-                    ConsoleWipeProgress progress;
-                    result = WipeFreeDiskSpace(letter, request.algorithm);
-                }
-                log.AddEntry(result, OperationText("shredfree_operation", letter), "", 1, nullptr, 0);
+                const std::string operation = OperationText("shredfree_operation", letter);
+                ConsoleWipeProgress progress;
+                const int32_t result = WipeFreeDiskSpace(letter, request.algorithm);
+                progress.Finish(result, operation, "error_shredfree%d");
+                log.AddEntry(result, operation, "", 1, nullptr, 0);
             }
             if (request.slack && !Interrupted()) {
-                int32_t result;
-                {
-                    ConsoleWipeProgress progress;
-                    result = WipeFileSlack(letter, request.algorithm);
-                }
-                log.AddEntry(result, OperationText("shredfreeslack_operation", letter), "", 2, nullptr, 0);
+                const std::string operation = OperationText("shredfreeslack_operation", letter);
+                ConsoleWipeProgress progress;
+                const int32_t result = WipeFileSlack(letter, request.algorithm);
+                progress.Finish(result, operation, "error_shredfreeslack%d");
+                log.AddEntry(result, operation, "", 2, nullptr, 0);
             }
         }
     }

@@ -1,5 +1,5 @@
-// SIGINT and SIGTERM during a console job: the handler only stores numbers, writes a byte
-// and calls write(2), which are safe inside a signal handler.
+// SIGINT and SIGTERM during a console job: the handler only changes lock-free atomics, writes
+// a byte and calls write(2) and sigaction(2), which are safe inside a signal handler.
 #include "platform/interrupt_signal.h"
 
 #include <unistd.h>
@@ -15,6 +15,9 @@ constexpr int kSignals[2] = {SIGINT, SIGTERM};
 
 std::atomic<int> g_firstSignal{0};
 std::atomic<int> g_count{0};
+constexpr int kFinishFile = 1;
+constexpr int kStopNow = 2;
+std::atomic<int> g_stage{0};
 volatile uint8_t* g_stopNow = nullptr;
 const std::string* g_notices[2] = {nullptr, nullptr};
 struct sigaction g_previous[2];
@@ -37,14 +40,18 @@ void RestoreActions() {
     for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
 }
 
+// The first SIGINT asks to finish the file in work; a second one, or a SIGTERM at any time,
+// asks to stop at once. Two threads may run the handler at the same time, hence the atomic
+// stage changes.
 void OnSignal(int signo) {
     const int saved = errno;
     int expected = 0;
     g_firstSignal.compare_exchange_strong(expected, signo);
-    const int count = g_count.fetch_add(1) + 1;
-    if (count == 1) {
+    g_count.fetch_add(1);
+    int stage = 0;
+    if (signo == SIGINT && g_stage.compare_exchange_strong(stage, kFinishFile)) {
         WriteNotice(g_notices[0]);
-    } else {
+    } else if (g_stage.exchange(kStopNow) != kStopNow) {
         if (g_stopNow != nullptr) *g_stopNow = 1;
         WriteNotice(g_notices[1]);
         // A further signal has the effect it had before the guard (by default: the end).
@@ -58,6 +65,7 @@ void OnSignal(int signo) {
 InterruptGuard::InterruptGuard(volatile uint8_t* stopNow, std::string firstNotice, std::string secondNotice) {
     g_firstSignal.store(0);
     g_count.store(0);
+    g_stage.store(0);
     g_stopNow = stopNow;
     g_notices[0] = new std::string(std::move(firstNotice));
     g_notices[1] = new std::string(std::move(secondNotice));
@@ -85,5 +93,6 @@ InterruptGuard::~InterruptGuard() {
 
 int InterruptGuard::CaughtSignal() { return g_firstSignal.load(); }
 int InterruptGuard::CaughtCount() { return g_count.load(); }
+bool InterruptGuard::StoppingNow() { return g_stage.load() == kStopNow; }
 
 }  // namespace knr::platform

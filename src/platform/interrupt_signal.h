@@ -1,9 +1,10 @@
-// Ctrl-C and termination requests during a console job. While an InterruptGuard lives, the
-// first SIGINT or SIGTERM only records that the job must stop at its next safe point (the end
-// of the file in work) and writes the guard's first notice to standard error; the second one
-// also writes 1 into the job's stop byte, so the engine stops after its current block, and
-// writes the second notice; from then on both signals have their default effect again, so a
-// third Ctrl-C ends the program at once. One guard at a time.
+// Ctrl-C and termination requests during a console job. While an InterruptGuard lives, a
+// first SIGINT only records that the job must stop at its next safe point (the end of the
+// file in work) and writes the guard's first notice to standard error. A second SIGINT, or a
+// SIGTERM at any time (a system shutting down or a service manager waits only seconds),
+// writes 1 into the job's stop byte, so the engine stops after its current block, and writes
+// the second notice; from then on both signals have their default effect again, so one more
+// Ctrl-C ends the program at once. One guard at a time.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,8 @@ public:
     static int CaughtSignal();
     // How many signals were caught while the guard lives.
     static int CaughtCount();
+    // Whether the stop byte was set: a second SIGINT or a SIGTERM came.
+    static bool StoppingNow();
 };
 
 }  // namespace knr::platform

@@ -29,9 +29,9 @@ std::unique_ptr<Terminal> Terminal::Open() {
     return std::unique_ptr<Terminal>(new Terminal(!EnvSet("NO_COLOR"), TerminalHasTitle()));
 }
 
-std::optional<int> Terminal::Width() const {
+int Terminal::Width() const {
     winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return std::nullopt;
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return kDefaultWidth;
     return static_cast<int>(size.ws_col);
 }
 

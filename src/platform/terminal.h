@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +14,10 @@ public:
     // The terminal when standard output is one; none when it is redirected.
     static std::unique_ptr<Terminal> Open();
 
-    // Columns of the terminal (TIOCGWINSZ); none when they cannot be read.
-    std::optional<int> Width() const;
+    // Columns of the terminal (TIOCGWINSZ). A terminal that cannot tell, or says 0 (the
+    // pseudo terminals of script(1) and of many automation tools), counts as 80 wide.
+    static constexpr int kDefaultWidth = 80;
+    int Width() const;
     // Writes text and flushes standard output.
     void Write(std::string_view text) const;
 

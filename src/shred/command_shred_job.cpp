@@ -4,23 +4,34 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "foundation/text_service.h"
 #include "log/operation_log.h"
 #include "platform/interrupt_signal.h"
 #include "shred/callback_dialog.h"
+#include "shred/shred_failure.h"
 #include "shred/shred_engine_binding.h"
 #include "shredding/knr_shredding.h"
 
 namespace knr {
 namespace {
 
-// The callback target the engine receives: forwards to the progress object (none for "/ss")
-// and, once an interrupt was caught, raises the abort flag as soon as a file is finished, so
-// the engine stops between files and no file is left half done.
+// The callback target the engine receives: forwards to the progress object (none for "/ss"),
+// notes whether the engine reported the target itself, and, once an interrupt was caught,
+// raises the abort flag as soon as a file is finished, so the engine stops between files and
+// no file is left half done.
 class StopBetweenFiles : public ShredCallbackTarget {
 public:
     StopBetweenFiles(ShredCallbackTarget* inner, volatile uint8_t* abortFlag) : inner_(inner), abortFlag_(abortFlag) {}
+
+    // The next engine call is for path.
+    void StartTarget(std::string_view path) {
+        target_ = WithoutTrailingSlashes(path);
+        targetReported_ = false;
+    }
+    // Whether the engine reported a result for the target's own path during its call.
+    bool TargetReported() const { return targetReported_; }
 
     void SetCurrentPercent(int32_t percent) override {
         if (inner_ != nullptr) inner_->SetCurrentPercent(percent);
@@ -41,6 +52,7 @@ public:
         return done;
     }
     void AddLogEntry(std::string_view path, int32_t result, uint32_t systemError) override {
+        if (WithoutTrailingSlashes(path) == target_) targetReported_ = true;
         if (inner_ != nullptr) inner_->AddLogEntry(path, result, systemError);
     }
     bool HasLog() const override { return inner_ != nullptr && inner_->HasLog(); }
@@ -54,8 +66,15 @@ public:
     }
 
 private:
+    static std::string_view WithoutTrailingSlashes(std::string_view path) {
+        while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+        return path;
+    }
+
     ShredCallbackTarget* inner_;
     volatile uint8_t* abortFlag_;
+    std::string target_;
+    bool targetReported_ = false;
 };
 
 bool Interrupted() { return platform::InterruptGuard::CaughtCount() > 0; }
@@ -66,18 +85,34 @@ int32_t CallEngine(const CommandShredJob& job, ShredCallbackTarget* target, cons
     return KNRShredFile(job.algorithm, target, path, abortFlag, job.flags);
 }
 
-// Shreds the targets in order; after an interrupt, the target in work (when the engine left
-// it unfinished) and every target not reached get a row saying they were aborted.
-void ShredTargets(CommandShredJob& job, OperationLog* log, ShredCallbackTarget* target,
-                  volatile uint8_t* abortFlag) {
+// A target result the job states itself: a log row (when there is a log) and the sentence on
+// standard error.
+void AddJobRow(OperationLog* log, const std::string& path, int32_t result) {
+    if (log != nullptr) log->AddEntry(result, path, "", 0, nullptr, 0);
+    ReportShredFailure(path, result, 0);
+}
+
+// Shreds the targets in order. After an interrupt, every target not reached is reported as
+// not started (it is untouched), and the target in work, when the engine left it unfinished
+// without a row of its own, as aborted.
+void ShredTargets(CommandShredJob& job, OperationLog* log, StopBetweenFiles& target, volatile uint8_t* abortFlag) {
     for (const std::string& path : job.targets) {
         if (Interrupted()) {
-            if (log != nullptr) log->AddEntry(kKnrShredAborted, path, "", 0, nullptr, 0);
+            AddJobRow(log, path, kShredNotStarted);
             continue;
         }
-        job.lastResult = CallEngine(job, target, path, abortFlag);
-        const bool unfinished = Interrupted() && job.lastResult == kKnrShredAborted;
-        if (log != nullptr && (job.targetOnly || unfinished)) log->AddEntry(job.lastResult, path, "", 0, nullptr, 0);
+        target.StartTarget(path);
+        job.lastResult = CallEngine(job, &target, path, abortFlag);
+        if (job.lastResult != kKnrShredOk) {
+            job.anyFailed = true;
+            job.lastFailure = job.lastResult;
+        }
+        const bool unfinished = Interrupted() && job.lastResult == kKnrShredAborted && !target.TargetReported();
+        if (unfinished) {
+            AddJobRow(log, path, job.lastResult);
+        } else if (job.targetOnly && log != nullptr) {
+            log->AddEntry(job.lastResult, path, "", 0, nullptr, 0);
+        }
     }
 }
 
@@ -97,9 +132,9 @@ int32_t RunCommandShredJob(CommandShredJob& job) {
         if (!job.targetOnly) progress->AttachLog(log.get());
     }
     StopBetweenFiles target(progress ? &*progress : nullptr, &abortFlag);
-    ShredTargets(job, log.get(), &target, &abortFlag);
+    ShredTargets(job, log.get(), target, &abortFlag);
     const int caught = platform::InterruptGuard::CaughtSignal();
-    const int32_t code = caught != 0 ? kInterruptedExitBase + caught : (job.lastResult == kKnrShredOk ? 0 : job.lastResult);
+    const int32_t code = caught != 0 ? kInterruptedExitBase + caught : (job.anyFailed ? job.lastFailure : 0);
     if (log) log->Finish();
     log.reset();
     progress.reset();

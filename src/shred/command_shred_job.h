@@ -1,13 +1,16 @@
 // The console shred jobs "/ss", "/ssl", "/ssotd" and "/ssotnd": every target goes to the
 // shredding engine in command-line order on the calling thread; the terminal shows the
 // engine's progress, and every command but "/ss" keeps an operation log of the results.
-// Ctrl-C (or SIGTERM) stops the job once the file in work is finished, a second one after
-// the engine's current block; the log is finished with what was done either way.
+// Ctrl-C stops the job once the file in work is finished; a second Ctrl-C, or SIGTERM, after
+// the engine's current block. Targets not reached are logged as not started, each file once,
+// and the log is finished with what was done either way.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "shredding/knr_shredding.h"
 
 namespace knr {
 
@@ -22,13 +25,20 @@ struct CommandShredJob {
     std::string logPath;       // "/ssl": the "/log:" value; empty: the log names its file
     bool targetOnly = false;   // "/ssl" with "/loglevel:target": one entry per target
     int32_t lastResult = 0;    // result of the last engine call
+    bool anyFailed = false;    // some engine call answered other than "shredded"
+    int32_t lastFailure = 0;   // the result of the last such call
 };
+
+// The result the job logs for a target it never handed to the engine because it was stopped
+// first: the target is untouched. Outside the engine's result codes, which count up from 2.
+constexpr int32_t kShredNotStarted = kKnrShredNotStarted;
 
 // The exit code of a job stopped by a signal: 128 + the signal number (130 for Ctrl-C).
 constexpr int32_t kInterruptedExitBase = 128;
 
-// Runs the job. Answers lastResult with -100 turned into 0, or 128 + the signal number when
-// the job was interrupted.
+// Runs the job. Answers 0 when every target was shredded (or there was none), else the result
+// of the last target that failed; 128 + the first signal's number when the job was
+// interrupted.
 int32_t RunCommandShredJob(CommandShredJob& job);
 
 }  // namespace knr

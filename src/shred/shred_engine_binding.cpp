@@ -11,6 +11,7 @@
 #include "foundation/format_text.h"
 #include "foundation/settings_store.h"
 #include "foundation/text_service.h"
+#include "shred/shred_failure.h"
 #include "shredding/knr_shredding.h"
 
 namespace knr {
@@ -111,6 +112,7 @@ void ShredResultCallback(void* target, const char* path, int32_t, int32_t result
         const bool success = result == kKnrShredOk;
         const std::string line = success ? std::string(shownPath) : FormatText("%s %d %d", shownPath, result, systemError);
         ConsoleView::Instance().PrintResultLine(line, success);
+        if (!success) ReportShredFailure(shownPath, result, static_cast<uint32_t>(systemError));
     } catch (...) {
         // Nothing may unwind into the engine.
     }

@@ -87,9 +87,18 @@ TEST_F(DiskCliForensicTest, WsWithSlackWipesTheDriveAndLogsEachOperation) {
     WriteRepeated(kept, "kept content", 5000);
     const uint64_t freeBefore = FreeBytes(image_->MountPoint());
 
-    const auto run = Run({"/ws", "C", "0", "wfs"});
+    // On a terminal (of 0 columns: taken as 80): each wipe's line ends at 100 %, then one
+    // green line per operation tells its result.
+    const auto run = sandbox_.RunInTerminal({"/ws", "C", "0", "wfs"}, {"KNR_MOUNT_TABLE=" + mounts_, "NO_COLOR="});
+    if (run.exitCode == -1) GTEST_SKIP() << "script(1) is not installed (scripts/test.sh installs it)";
     EXPECT_EQ(run.exitCode, 255) << run.output;
     EXPECT_NE(run.output.find("Drive: C iShredAlgo: 0"), std::string::npos) << run.output;
+    const size_t freeDone = run.output.find("\x1b[92mFree space of drive C: Free space wiped");
+    const size_t slackDone = run.output.find("\x1b[92mFile slack of drive C: File slack wiped");
+    EXPECT_NE(freeDone, std::string::npos) << run.output;
+    EXPECT_NE(slackDone, std::string::npos) << run.output;
+    EXPECT_NE(run.output.rfind("] 100%", freeDone), std::string::npos) << run.output;
+    EXPECT_NE(run.output.substr(freeDone).find("] 100%"), std::string::npos) << run.output;
     const std::string log = OnlyLog();
     const auto rows = test::ReadLogRows(log);
     ASSERT_EQ(rows.size(), 2u) << "one entry per drive and operation";

@@ -1,6 +1,7 @@
-// Ctrl-C during a console shred job: the first one stops the job once the file in work is
-// done, so every file is either intact or gone; a second one stops at once. Either way the
-// log is finished and verifies, and the exit code is 130.
+// Ctrl-C and SIGTERM during a console shred job: a first Ctrl-C stops the job once the file
+// in work is done, so every file is either intact or gone; a second one, or a SIGTERM, stops
+// at the engine's next block. Either way every file is logged once, the log is finished and
+// verifies, and the exit code is 128 + the signal.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cli_sandbox.h"
 
@@ -93,46 +95,76 @@ TEST(CliInterruptTest, CtrlCStopsBetweenFilesAndFinishesTheLog) {
     EXPECT_TRUE(box.LogFiles().empty());
 }
 
-// A second Ctrl-C does not wait for the file in work: it stays, partly overwritten, and the
-// log lists it as aborted.
-TEST(CliInterruptTest, SecondCtrlCStopsAtOnce) {
-    CliSandbox box;
-    const std::string file = box.Work() + "/large";
-    constexpr size_t kSize = 32 << 20;
-    std::ofstream(file) << Content(0, kSize);
-    const std::string log = box.Root() + "/run.html";
-    const std::string output = box.Root() + "/output.txt";
+// A second Ctrl-C, or a SIGTERM, does not wait for the file in work: the job stops at the
+// engine's next block. That file stays, partly overwritten, and is logged once as aborted;
+// the targets after it are logged as not started and are untouched; the log verifies.
+TEST(CliInterruptTest, SecondCtrlCAndSigtermStopAtTheNextBlock) {
+    struct Case {
+        const char* name;
+        std::vector<int> signals;  // each sent once the notice of the one before is out
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"Ctrl-C twice", {SIGINT, SIGINT}, 130},
+        {"SIGTERM", {SIGTERM}, 143},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliSandbox box;
+        const std::string file = box.Work() + "/large";
+        constexpr size_t kSize = 64 << 20;
+        std::ofstream(file) << Content(0, kSize);
+        const std::string untouched[2] = {box.Work() + "/later1", box.Work() + "/later2"};
+        for (int i = 0; i < 2; ++i) std::ofstream(untouched[i]) << Content(i + 1, 5000);
+        const std::string log = box.Root() + "/run.html";
+        const std::string output = box.Root() + "/output.txt";
 
-    // Gutmann: 35 passes over 32 MiB take far longer than the test waits.
-    const pid_t pid = box.Start({"/ssl", "8", "/log:" + log, file}, output);
-    ASSERT_GT(pid, 0);
-    const std::string original = Content(0, 4096);
-    const bool overwriting = WaitFor(
-        [&] {
-            std::ifstream in(file, std::ios::binary);
-            std::string head(4096, '\0');
-            in.read(head.data(), 4096);
-            return head != original;
-        },
-        milliseconds(60000));
-    ::kill(pid, SIGINT);
-    std::this_thread::sleep_for(milliseconds(100));
-    ::kill(pid, SIGINT);
-    const auto before = std::chrono::steady_clock::now();
-    const int code = CliSandbox::Wait(pid);
-    const auto waited = std::chrono::steady_clock::now() - before;
-    ASSERT_TRUE(overwriting) << ReadFile(output);
-    EXPECT_EQ(code, 130) << ReadFile(output);
-    EXPECT_LT(waited, std::chrono::seconds(10));
-    EXPECT_NE(ReadFile(output).find("Stopping at once"), std::string::npos) << ReadFile(output);
-    EXPECT_TRUE(fs::exists(file));
-    const std::vector<LogRow> rows = ReadLogRows(log);
-    ASSERT_FALSE(rows.empty()) << ReadFile(log);
-    for (const LogRow& row : rows) {
-        EXPECT_EQ(row.path, file);
-        EXPECT_FALSE(row.success);
+        // Gutmann: 35 passes over 64 MiB take far longer than the test waits.
+        const pid_t pid = box.Start({"/ssl", "8", "/log:" + log, file, untouched[0], untouched[1]}, output);
+        ASSERT_GT(pid, 0);
+        const std::string original = Content(0, 4096);
+        const bool overwriting = WaitFor(
+            [&] {
+                std::ifstream in(file, std::ios::binary);
+                std::string head(4096, '\0');
+                in.read(head.data(), 4096);
+                return head != original;
+            },
+            milliseconds(60000));
+        const char* notices[] = {"Interrupted: stopping as soon as", "Stopping at once"};
+        for (size_t i = 0; i < c.signals.size(); ++i) {
+            ::kill(pid, c.signals[i]);
+            // Two signals sent at once may reach the program as one.
+            if (i + 1 < c.signals.size())
+                WaitFor([&] { return ReadFile(output).find(notices[i]) != std::string::npos; }, milliseconds(10000));
+        }
+        const auto before = std::chrono::steady_clock::now();
+        const int code = CliSandbox::Wait(pid);
+        const auto waited = std::chrono::steady_clock::now() - before;
+        ASSERT_TRUE(overwriting) << ReadFile(output);
+        EXPECT_EQ(code, c.exitCode) << ReadFile(output);
+        // A block of the engine takes milliseconds; the bound leaves room for a loaded machine.
+        EXPECT_LT(waited, std::chrono::seconds(5));
+        EXPECT_NE(ReadFile(output).find("Stopping at once"), std::string::npos) << ReadFile(output);
+        EXPECT_TRUE(fs::exists(file));
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(ReadFile(untouched[i]), Content(i + 1, 5000)) << untouched[i] << " was touched";
+            EXPECT_NE(ReadFile(output).find(untouched[i] + ": Not started:"), std::string::npos) << ReadFile(output);
+        }
+        std::map<std::string, std::vector<std::string>> rows;  // path -> its rows
+        for (const LogRow& row : ReadLogRows(log)) {
+            EXPECT_FALSE(row.success) << row.text;
+            rows[row.path].push_back(row.text);
+        }
+        EXPECT_EQ(rows.size(), 3u) << ReadFile(log);
+        ASSERT_EQ(rows[file].size(), 1u) << "the file in work is logged once\n" << ReadFile(log);
+        EXPECT_NE(rows[file][0].find("Aborted"), std::string::npos) << rows[file][0];
+        for (const std::string& path : untouched) {
+            ASSERT_EQ(rows[path].size(), 1u) << ReadFile(log);
+            EXPECT_NE(rows[path][0].find("Not started"), std::string::npos) << rows[path][0];
+        }
+        EXPECT_TRUE(box.LogVerifies(log));
     }
-    EXPECT_TRUE(box.LogVerifies(log));
 }
 
 }  // namespace

@@ -110,8 +110,24 @@ std::vector<Case> Cases() {
          {"KNRShredFile\t{cwd}/rel/x\t1\t1", "KNRShredFile\t/leave\t1\t1"}},
         {"a failing last target decides", Engine::Fake, {"/ss", "0", "{w}/a", "{w}/b"}, 2, {}, {}, "", -1, 0,
          "-100,2", {"KNRShredFile\t{w}/a\t0\t0", "KNRShredFile\t{w}/b\t0\t0"}},
-        {"a shredded last target decides", Engine::Fake, {"/ss", "0", "{w}/a", "{w}/b"}, 0, {}, {}, "", -1, 0,
-         "2,-100", {"KNRShredFile\t{w}/a\t0\t0", "KNRShredFile\t{w}/b\t0\t0"}},
+        {"a failing first target is not hidden by a shredded last one", Engine::Fake, {"/ss", "0", "{w}/a", "{w}/b"},
+         2, {}, {}, "", -1, 0, "2,-100", {"KNRShredFile\t{w}/a\t0\t0", "KNRShredFile\t{w}/b\t0\t0"}},
+        {"the last of several failures decides", Engine::Fake, {"/ss", "0", "{w}/a", "{w}/b", "{w}/ro", "{w}/d1"}, 3,
+         {}, {}, "", -1, 0, "4,-100,3,-100",
+         {"KNRShredFile\t{w}/a\t0\t0", "KNRShredFile\t{w}/b\t0\t0", "KNRShredFile\t{w}/ro\t0\t0",
+          "KNRShredFile\t{w}/d1\t0\t0"}},
+        {"every target shredded gives 0", Engine::Fake, {"/ssotd", "0", "2001-01-01", "{w}/d1", "{w}/d2"}, 0, {}, {},
+         "", -1, 1, "-100",
+         {"KNRShredFileByDate\t{w}/d1\t0\t2001-01-01\t0", "KNRShredFileByDate\t{w}/d2\t0\t2001-01-01\t0"}},
+        {"a missing file among three: the others are shredded, the sentence says why", Engine::Real,
+         {"/ssl", "0", kRunLog, "{w}/a", "{w}/missing", "{w}/b"}, 2, {"{w}/a", "{w}/b"}, {},
+         "{w}/missing: Not found (No such file or directory)\n", 3},
+        {"one target missing, one present", Engine::Real, {"/ss", "0", "{w}/missing", "{w}/a"}, 2, {"{w}/a"}, {},
+         "{w}/missing: Not found (No such file or directory)\n"},
+        {"a write-protected file is told in words", Engine::Real, {"/ss", "0", "{w}/ro"}, 12, {}, {"{w}/ro"},
+         "{w}/ro: Skipped: write-protected (use /force)"},
+        {"/ws on a drive that does not exist", Engine::Real, {"/ws", "9", "0"}, 255, {}, {},
+         "Free space of drive 9: No such drive\n", -1, 1},
         {"/ssl target-only row carries the engine's result", Engine::Fake,
          {"/ssl", "0", "/loglevel:target", kRunLog, "{w}/a"}, 7, {}, {}, "", 1, -1, "7", {"KNRShredFile\t{w}/a\t0\t0"},
          "{w}/a"},
@@ -127,8 +143,14 @@ std::vector<Case> Cases() {
          {}, {"{w}/a", "{w}/b"}, kMissingEngine, 2, -1, "", {}, " --- Could not locate necessary dll"},
         {"window commands are not in this version", Engine::Real, {"/R"}, 255, {}, {},
          "/R: not available in this version yet."},
-        {"any other word opens the shred dialog", Engine::Real, {"/sk", "{w}/a"}, 255, {}, {"{w}/a"},
+        {"/rk exits with 100", Engine::Real, {"/rk"}, 100, {}, {}, "/rk: not available in this version yet."},
+        {"/wk exits with 100", Engine::Real, {"/WK"}, 100, {}, {}, "/WK: not available in this version yet."},
+        {"/sk opens the shred dialog and exits with 100", Engine::Real, {"/sk", "{w}/a"}, 100, {}, {"{w}/a"},
          "/sk: not available in this version yet."},
+        {"/sdk exits with 100", Engine::Real, {"/sdk", "{w}/a"}, 100, {}, {"{w}/a"},
+         "/sdk: not available in this version yet."},
+        {"any other word opens the shred dialog", Engine::Real, {"/s", "{w}/a"}, 255, {}, {"{w}/a"},
+         "/s: not available in this version yet."},
         {"a path as the first argument opens the shred dialog", Engine::Real, {"{w}/a"}, 255, {}, {"{w}/a"},
          "not available in this version yet."},
         {"/checklog without a file asks for one", Engine::Real, {"/checklog"}, 255, {}, {},
@@ -136,6 +158,7 @@ std::vector<Case> Cases() {
         {"--help", Engine::Real, {"--help"}, 0, {}, {}, "  /ssotnd <algorithm> <days> <folder>...\n"},
         {"-h", Engine::Real, {"-h"}, 0, {}, {}, "--version\n"},
         {"/?", Engine::Real, {"/?"}, 0, {}, {}, "Exit codes"},
+        {"the help lists failure code 21", Engine::Real, {"--help"}, 0, {}, {}, "\n    21            Overwritten"},
         {"--version", Engine::Real, {"--version"}, 0, {}, {}, "Kelnor Shredder 1."},
     };
 }
@@ -176,6 +199,31 @@ TEST(CliRunTest, CommandsArgumentsExitCodesAndLogs) {
         SCOPED_TRACE(c.name);
         CheckCase(c);
     }
+}
+
+// A terminal that reports 0 columns (script(1) makes one) is taken as 80 wide: the bar and
+// every result line are drawn, and the failure is also told in words.
+TEST(CliRunTest, ATerminalOfZeroColumnsShowsTheBarAndEveryLine) {
+    CliSandbox box;
+    MakeWorkFiles(box);
+    const std::string shredded = box.Work() + "/a";
+    const std::string missing = box.Work() + "/missing";
+    const knr::testing::CommandResult run = box.RunInTerminal({"/ss", "0", shredded, missing}, {"NO_COLOR="});
+    if (run.exitCode == -1) GTEST_SKIP() << "script(1) is not installed (scripts/test.sh installs it)";
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    const auto padded = [](std::string line) {
+        if (line.size() < 80) line.append(80 - line.size(), ' ');
+        return line;
+    };
+    const std::string expected[] = {
+        "[" + std::string(78, 'X') + "]",
+        "\r\x1b[92m" + padded(shredded) + "\x1b[39m\r\n",
+        "\r\x1b[91m" + padded(missing + " 2 2") + "\x1b[39m\r\n",
+        missing + ": Not found (No such file or directory)\r\n",
+        "Application exiting.",
+    };
+    for (const std::string& part : expected) EXPECT_NE(run.output.find(part), std::string::npos) << part << "\n" << run.output;
+    EXPECT_FALSE(fs::exists(shredded));
 }
 
 // A log written by "/ssl" verifies; one changed character makes it fail.

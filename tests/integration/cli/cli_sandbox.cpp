@@ -54,6 +54,18 @@ knr::testing::CommandResult CliSandbox::Run(const std::vector<std::string>& args
     return knr::testing::RunCommand(argv, Environment(extra));
 }
 
+knr::testing::CommandResult CliSandbox::RunInTerminal(const std::vector<std::string>& args,
+                                                      const std::vector<std::string>& extra) const {
+    if (!knr::testing::HaveProgram("script")) return {};
+    std::string command = "exec '" KNR_BIN_DIR "/knrshred'";
+    for (const std::string& arg : args) {
+        std::string quoted = "'";
+        for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        command += " " + quoted + "'";
+    }
+    return knr::testing::RunCommand({"script", "-qefc", command, "/dev/null"}, Environment(extra));
+}
+
 pid_t CliSandbox::Start(const std::vector<std::string>& args, const std::string& outputFile) const {
     std::vector<std::string> argv = {std::string(KNR_BIN_DIR) + "/knrshred"};
     argv.insert(argv.end(), args.begin(), args.end());

@@ -37,6 +37,11 @@ public:
     std::vector<std::string> Environment(const std::vector<std::string>& extra = {}) const;
     knr::testing::CommandResult Run(const std::vector<std::string>& args,
                                     const std::vector<std::string>& extra = {}) const;
+    // Runs knrshred on a pseudo terminal made by script(1), which reports 0 columns, as many
+    // automation tools do; the output is what the terminal received (line ends as CR LF).
+    // Answers exit code -1 when script is not installed.
+    knr::testing::CommandResult RunInTerminal(const std::vector<std::string>& args,
+                                              const std::vector<std::string>& extra = {}) const;
 
     // Starts knrshred without waiting; answers its process id (output goes to outputFile).
     pid_t Start(const std::vector<std::string>& args, const std::string& outputFile) const;

@@ -77,7 +77,7 @@ TEST(ConsoleWipe, ReadsDrivesAlgorithmAndTheExtraWord) {
     }
 }
 
-TEST(ConsoleWipe, ProgressLineShowsPercentAndSpeed) {
+TEST(ConsoleWipe, ProgressLineShowsPercentAndSpeedAndEndsAtAHundred) {
     WipeProgressLine line;
     EXPECT_TRUE(line.Apply(DecodeDiskMessage(0x10FF, 200, 0)));
     EXPECT_TRUE(line.Apply(DecodeDiskMessage(0x20FF, 0, 50)));
@@ -89,6 +89,13 @@ TEST(ConsoleWipe, ProgressLineShowsPercentAndSpeed) {
     EXPECT_NE(text.find(" 25%"), std::string::npos) << text;
     EXPECT_NE(text.find("1536.0 MB/s"), std::string::npos) << text;
     EXPECT_EQ(text.front(), '[');
+    // The engine's estimate was too high: a finished wipe still ends at 100 %.
+    line.Complete();
+    EXPECT_EQ(line.Percent(), 100);
+    EXPECT_NE(line.Render(60).find("] 100%"), std::string::npos) << line.Render(60);
+    WipeProgressLine unannounced;
+    unannounced.Complete();
+    EXPECT_EQ(unannounced.Percent(), 100);
 }
 
 }  // namespace

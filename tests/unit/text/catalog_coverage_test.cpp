@@ -43,7 +43,8 @@ LoadedCatalog Load(const std::string& name) {
 // Keys the program builds at run time.
 std::vector<std::string> ComputedKeys() {
     std::vector<std::string> keys = {"error_shred1",          "error_shredfree1",      "error_shredfreeslack1",
-                                     "error_shredfreenames1", "error_shredfreenames5", "error_shredfreenames-1"};
+                                     "error_shredfreenames1", "error_shredfreenames5", "error_shredfreenames-1",
+                                     "error_shred99"};  // a target the stopped job never started
     for (int method = 0; method <= 12; ++method)
         for (const char* family : {"shred_algo_", "shred_algo_short_", "shred_algo_description_"})
             keys.push_back(family + std::to_string(method));
@@ -62,6 +63,7 @@ const std::map<std::string, std::vector<ArgKind>> kFormatArguments = {
     {"shredfree_operation", {ArgKind::Char}},
     {"shredfreeslack_operation", {ArgKind::Char}},
     {"shredfreenames_operation", {ArgKind::Char}},
+    {"cmd_help_exit_100", {ArgKind::String}},
 };
 const std::set<std::string> kTimeFormats = {"dateformat"};
 
