@@ -1,5 +1,5 @@
 // What became of one log entry, in the four words a report counts: shredded, failed,
-// skipped (left alone on purpose: in use, write-protected, special files, other file
+// skipped (left alone on purpose: in use, write-protected, devices and pipes, other file
 // systems, protected roots) and not started (the job stopped before reaching it). The
 // tallies of a whole log go into the page's header and summary and into the companion.
 #pragma once
