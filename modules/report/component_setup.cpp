@@ -83,12 +83,14 @@ int RegisterComponent(const std::string& moduleFile) {
         return Fail(error, "Cannot lock " + hivePath + ": " + std::strerror(error));
     }
     if (AlreadyRegistered(hivePath, moduleFile)) return 0;
-    platform::UniqueFd hive(::open(hivePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    // Non-blocking, and only a regular file is written: a FIFO in the hive's place never hangs.
+    platform::UniqueFd hive(::open(hivePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644));
     struct stat info {};
     if (!hive.Valid() || ::fstat(hive.Get(), &info) != 0) {
         const int error = errno;
         return Fail(error, "Cannot write " + hivePath + ": " + std::strerror(error));
     }
+    if (!S_ISREG(info.st_mode)) return Fail(EINVAL, "Cannot write " + hivePath + ": not a regular file.");
     const std::string text = RegistrationText(info.st_size == 0, moduleFile);
     const ssize_t written = ::write(hive.Get(), text.data(), text.size());
     if (written != static_cast<ssize_t>(text.size()) || ::fsync(hive.Get()) != 0) {

@@ -13,7 +13,7 @@ int32_t RunBackgroundWipe(const CommandCall& call) {
     return disk::RunUnattendedWipe(static_cast<int32_t>(call.items.size()));
 }
 
-int32_t RunDiskDialog(const CommandCall& call) { return NotAvailableYet(call); }
+int32_t RunDiskDialog(const CommandCall& call) { return DialogNotAvailableYet(call); }
 
 int32_t RunDiskWipe(const CommandCall& call) {
     const std::vector<std::string> args(call.items.begin(), call.items.end());

@@ -4,6 +4,7 @@
 
 #include "app/console_view.h"
 #include "app/dispatch.h"
+#include "foundation/input_notices.h"
 #include "foundation/text_service.h"
 
 int main(int argc, char** argv) {
@@ -12,7 +13,10 @@ int main(int argc, char** argv) {
     const std::string product = knr::TextService::Instance().ProductName(0);
     knr::ConsoleView::Instance(product);
     int code = 1;
-    if (knr::TextService::Instance().Count() > 0) code = knr::DispatchCommand(items);
+    if (knr::TextService::Instance().Count() > 0) {
+        knr::InstallInputNoticePrinter();
+        code = knr::DispatchCommand(items);
+    }
     knr::TextService::Destroy();
     knr::ConsoleView::Destroy();
     return code;

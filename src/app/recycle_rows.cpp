@@ -5,7 +5,7 @@
 
 namespace knr {
 
-int32_t RunRecycleDialog(const CommandCall& call) { return NotAvailableYet(call); }
+int32_t RunRecycleDialog(const CommandCall& call) { return DialogNotAvailableYet(call); }
 int32_t RunRecycleSilent(const CommandCall& call) { return NotAvailableYet(call); }
 int32_t RunRecycleShred(const CommandCall& call) { return RunRecycleFolderCommand(call.Word(), call.items); }
 int32_t RunSystemFiles(const CommandCall& call) { return RunSystemFilesCommand(call.Word(), call.items); }

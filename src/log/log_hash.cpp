@@ -12,6 +12,7 @@
 #include "log/log_signature.h"
 #include "foundation/format_text.h"
 #include "log/log_services.h"
+#include "platform/regular_file.h"
 
 namespace knr {
 
@@ -236,8 +237,12 @@ void SealLogFile(const std::string& logPath, const std::string& sparePath, int32
 
 LogCheck CheckLogFile(const std::string& path) {
     LogCheck check;
-    File file(std::fopen(path.c_str(), "rb"));
+    // Only a regular file is read: a FIFO or a device given as the log never blocks.
+    platform::OpenedFile opened = platform::OpenRegularFile(path);
+    if (opened.fault != platform::FileFault::None) return check;
+    File file(::fdopen(opened.fd.Get(), "rb"));
     if (!file) return check;
+    opened.fd.Release();
     StoredDigest stored;
     if (!ReadStoredDigest(file.get(), stored) || !stored.found || stored.digest.size() != 40) return check;
     // A signature is only ever written beside a full-line digest.

@@ -1,6 +1,8 @@
 // Template and log folders, log file names and the report's time texts.
 #include "log/log_paths.h"
 
+#include <atomic>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -9,6 +11,7 @@
 #include "foundation/engine_module.h"
 #include "foundation/format_text.h"
 #include "foundation/settings_store.h"
+#include "foundation/text_service.h"
 #include "log/log_services.h"
 
 namespace knr {
@@ -39,6 +42,16 @@ std::string FormatTime(const std::tm& time, std::string_view format) {
     return {};
 }
 
+// Said once per run: the folder is computed for every log and by "/l".
+void TellUnusableLogPath(LogTexts& texts, const std::string& setting, const std::string& folder) {
+    static std::atomic<bool> told{false};
+    if (told.exchange(true)) return;
+    const int32_t language = TextService::Exists() ? TextService::Instance().CurrentLanguage() : 0;
+    std::fprintf(stderr, "%s\n",
+                 FormatText(texts.TextIn(language, "log_folder_setting_unusable"), setting, folder).c_str());
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 std::string LogSettingsKey(LogTexts& texts) {
@@ -62,13 +75,17 @@ std::string TemplateFileName(LogTexts& texts) {
 std::string LogFolder(LogTexts& texts) {
     const TextRead setting = SettingsStore::ReadText(LogSettingsKey(texts), "LogPath", true);
     std::string folder;
-    if (setting.found && !setting.text.empty()) {
+    // Only an absolute path is a folder here: a relative one or a drive path ("C:\Logs")
+    // would create folders wherever the program happens to be started.
+    const bool usable = setting.found && !setting.text.empty() && setting.text.front() == '/';
+    if (usable) {
         folder = setting.text;
     } else {
         folder = WithTrailingSlash(SpecialFolder(kFolderLocalAppData)) + texts.TextIn(0, "company_ntv") + "/" +
                  texts.TextIn(0, "knr_shredding_ntv") + "/Logs";
     }
     folder = CollapseBackslashes(WithTrailingSlash(folder));
+    if (setting.found && !setting.text.empty() && !usable) TellUnusableLogPath(texts, setting.text, folder);
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return folder;

@@ -21,7 +21,8 @@ std::string TemplateFolder(LogTexts& texts, std::string_view productName);
 // The template file name; default "logfile.html".
 std::string TemplateFileName(LogTexts& texts);
 // The log folder, ending in "/"; every level of it is created (failures ignored) each time.
-// Default: the user's data folder + "<company>/<product>/Logs/".
+// Default: the user's data folder + "<company>/<product>/Logs/"; also when the setting is not
+// an absolute path, which is said once on standard error.
 std::string LogFolder(LogTexts& texts);
 // The log folder with the process-wide texts, as the "/l" command opens it.
 std::string LogFolder();

@@ -2,13 +2,14 @@
 // note on previous versions, and finishing (summary, assembly, seal, companion, summary view).
 #include "log/operation_log.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
+#include "foundation/file_error_text.h"
 #include "foundation/format_text.h"
 #include "foundation/settings_store.h"
 #include "log/html_escape.h"
-#include "log/line_reader.h"
 #include "log/log_hash.h"
 #include "log/log_paths.h"
 #include "log/log_row.h"
@@ -16,10 +17,13 @@
 #include "log/log_signature.h"
 #include "log/report_facts.h"
 #include "platform/drive_table.h"
+#include "log/log_template.h"
 #include "log/report_component.h"
 #include "log/record_fields.h"
 #include "log/report_page.h"
 #include "log/summary_view.h"
+#include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace knr {
 
@@ -75,13 +79,9 @@ void OperationLog::Create(std::string_view givenPath) {
     reportId_ = NewReportId();
     templateFolder_ = TemplateFolder(texts, productName_);
     templateFileName_ = TemplateFileName(texts);
-    if (!ReadTemplate()) {
-        const std::string path = templateFolder_ + templateFileName_;
-        std::printf("Message: %s\n", FormatText(Text("log_no_logfile"), path).c_str());
-        std::fflush(stdout);
-        page_.clear();
-        return;
-    }
+    std::optional<std::string> page = LoadTemplatePage(templateFolder_ + templateFileName_, texts, languageIndex_);
+    if (!page) return;
+    page_ = std::move(*page);
     rowTemplate_ = CutRowTemplate(page_);
     FillHeader();
     logPath_ = givenPath.empty() ? LogFileName(LogFolder(texts), startTime_, Text("dateformat"),
@@ -91,26 +91,40 @@ void OperationLog::Create(std::string_view givenPath) {
     std::string shownPath = HtmlText(logPath_);
     ReplaceAll(shownPath, "/", "/<wbr>");
     ReplaceAll(page_, "<!--VAR_TEXT_SUMMERY_62-->", shownPath);
-    OpenFiles();
+    OpenFiles(!givenPath.empty());
 }
 
-bool OperationLog::ReadTemplate() {
-    File file(std::fopen((templateFolder_ + templateFileName_).c_str(), "rb"));
-    if (!file) return false;
-    LineReader reader(file.get());
-    std::string line;
-    for (LineReader::Status status; (status = reader.Next(line)) != LineReader::Status::End;) {
-        if (status != LineReader::Status::Line) return false;
-        page_ += line;
-        page_ += '\n';
+// The log file, created or emptied only when it is a regular file (a log named after a
+// device or a pipe must never write into it). The folders of a path the creator gave are
+// made first. A log file that cannot be created is told on standard error.
+OperationLog::File OperationLog::CreateLogFile(bool pathGiven) {
+    platform::OpenedFile file;
+    if (pathGiven) {
+        if (const int error = platform::CreateFolders(platform::ParentFolder(logPath_)); error != 0) {
+            file.fault = platform::FileFault::Failed;
+            file.error = error;
+        }
     }
-    return true;
+    if (file.fault == platform::FileFault::None) file = platform::CreateRegularFile(logPath_);
+    if (file.fault == platform::FileFault::None) {
+        if (std::FILE* stream = ::fdopen(file.fd.Get(), "w")) {
+            file.fd.Release();
+            return File(stream);
+        }
+        file.fault = platform::FileFault::Failed;
+        file.error = errno;
+    }
+    const TextLookup lookup = [this](std::string_view key) { return Text(key); };
+    std::fprintf(stderr, "%s\n",
+                 FormatText(Text("log_file_not_created"), logPath_, InputFaultText(lookup, file.fault, file.error, 0))
+                     .c_str());
+    return nullptr;
 }
 
 // The log file, then its rows file under the first free "<log>(n)" name. Without both the
 // log writes no report; a log file already created stays, empty.
-void OperationLog::OpenFiles() {
-    outputFile_.reset(std::fopen(logPath_.c_str(), "w"));
+void OperationLog::OpenFiles(bool pathGiven) {
+    outputFile_ = CreateLogFile(pathGiven);
     if (!outputFile_) return;
     for (int n = 1; n <= 100 && !rowsFile_; ++n) {
         rowsPath_ = FormatText("%s(%d)", logPath_, n);

@@ -120,10 +120,10 @@ private:
     using File = std::unique_ptr<std::FILE, FileCloser>;
 
     void Create(std::string_view givenPath);
-    bool ReadTemplate();
     void FillHeader();
     void FillSettingsBlock();
-    void OpenFiles();
+    void OpenFiles(bool pathGiven);
+    File CreateLogFile(bool pathGiven);
     void FillAddedHeader(const std::string& version, const std::string& computer, const std::string& user,
                          const std::string& osVersion);
     void FillSummary(int64_t now);

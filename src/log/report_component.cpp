@@ -18,8 +18,10 @@ std::string Arg(std::string_view text) { return std::string(text); }
 std::string ReportComponent::RegisteredModulePath() {
     const TextRead registered = SettingsStore::ReadText(ServerKey(), "", true);
     if (registered.found && !registered.text.empty()) return registered.text;
-    return ProgramPath(false) + kReportModuleName;
+    return DefaultModulePath();
 }
+
+std::string ReportComponent::DefaultModulePath() { return ProgramPath(false) + kReportModuleName; }
 
 std::unique_ptr<ReportComponent> ReportComponent::CreateRegistered() {
     return CreateFromModule(RegisteredModulePath());

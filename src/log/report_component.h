@@ -40,6 +40,8 @@ public:
     static std::unique_ptr<ReportComponent> CreateFromModule(const std::string& modulePath);
     // The registered module path, else the default beside the program.
     static std::string RegisteredModulePath();
+    // The module beside the program, loaded when no module is registered.
+    static std::string DefaultModulePath();
 
     ~ReportComponent();
     ReportComponent(const ReportComponent&) = delete;

@@ -2,6 +2,8 @@
 #include "platform/drive_table.h"
 
 #include "platform/hive_file.h"
+#include "platform/regular_file.h"
+#include "platform/input_notice.h"
 #include "platform/paths.h"
 
 #include <dirent.h>
@@ -213,8 +215,10 @@ DriveTable DriveTable::Build(std::string_view mountTable, const std::map<char, s
 DriveTable DriveTable::Load() {
     const char* fixture = std::getenv("KNR_MOUNT_TABLE");
     const bool machineTable = fixture == nullptr || fixture[0] == '\0';
-    const auto text = ReadWholeFile(machineTable ? std::string("/proc/self/mounts") : std::string(fixture));
-    std::vector<MountEntry> mounts = text ? ParseMountTable(*text) : std::vector<MountEntry>();
+    const std::string tablePath = machineTable ? std::string("/proc/self/mounts") : std::string(fixture);
+    const FileRead text = ReadRegularFile(tablePath);
+    NoteInputFault(tablePath, text.fault, text.error, kMaxInputBytes);
+    std::vector<MountEntry> mounts = text.Ok() ? ParseMountTable(text.content) : std::vector<MountEntry>();
     // Files bind-mounted into containers (/etc/hosts ...) are no drives.
     std::erase_if(mounts, [](const MountEntry& m) {
         struct stat info {};

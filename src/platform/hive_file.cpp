@@ -1,6 +1,8 @@
 // Hive files in the ".reg" text format: parsing, lookup, and locked atomic edits.
 #include "platform/hive_file.h"
 
+#include "platform/regular_file.h"
+#include "platform/input_notice.h"
 #include "platform/paths.h"
 #include "platform/unique_fd.h"
 
@@ -259,8 +261,10 @@ Hive Hive::Parse(std::string_view content) {
 }
 
 Hive Hive::Load(const std::string& path) {
-    const auto content = ReadWholeFile(path);
-    return content ? Parse(*content) : Hive();
+    const FileRead read = ReadRegularFile(path, kMaxHiveBytes);
+    // A missing hive is an empty one; anything else that keeps it from being read is told.
+    if (read.fault != FileFault::Missing) NoteInputFault(path, read.fault, read.error, kMaxHiveBytes);
+    return read.Ok() ? Parse(read.content) : Hive();
 }
 
 std::optional<HiveValue> Hive::Find(std::string_view keyPath, std::string_view valueName) const {
@@ -400,9 +404,9 @@ int WriteHiveNumber(const std::string& path, HiveRoot root, std::string_view key
     if (::stat(target.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         mode = info.st_mode & 07777;
-        auto existing = ReadWholeFile(target);
-        if (!existing) return errno;  // never replace a hive that cannot be read
-        content = std::move(*existing);
+        FileRead existing = ReadRegularFile(target, kMaxHiveBytes);
+        if (!existing.Ok()) return existing.error != 0 ? existing.error : EINVAL;  // never replace what cannot be read
+        content = std::move(existing.content);
     } else if (errno != ENOENT) {
         return errno;
     }

@@ -7,6 +7,7 @@
 // that is synced and renamed over the hive, so a crash never leaves a half-written hive.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@
 namespace knr::platform {
 
 enum class HiveRoot { Machine, User };
+
+// A hive file larger than this is not read (nor edited): settings are a few kilobytes.
+constexpr size_t kMaxHiveBytes = size_t{1} << 20;
 
 // The root as section headers carry it: "HKEY_LOCAL_MACHINE" or "HKEY_CURRENT_USER".
 std::string_view HiveRootName(HiveRoot root);
@@ -43,7 +47,8 @@ struct HiveValue {
 class Hive {
 public:
     static Hive Parse(std::string_view content);
-    // The hive file at path; empty when missing or unreadable.
+    // The hive file at path; empty when missing or unreadable. A hive that exists but cannot
+    // be read (not a regular file, too large, denied) is noted as an input problem.
     static Hive Load(const std::string& path);
 
     // The value in effect: the last one for the key and name in file order; none when

@@ -1,6 +1,7 @@
 // Locations on a POSIX system.
 #include "platform/paths.h"
 
+#include "platform/regular_file.h"
 #include "platform/unique_fd.h"
 
 #include <fcntl.h>
@@ -100,20 +101,12 @@ std::string ParentFolder(const std::string& path) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.Valid()) return std::nullopt;
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        content.append(buffer, static_cast<size_t>(n));
+    FileRead read = ReadRegularFile(path);
+    if (!read.Ok()) {
+        errno = read.error != 0 ? read.error : EINVAL;
+        return std::nullopt;
     }
-    return content;
+    return std::move(read.content);
 }
 
 }  // namespace knr::platform

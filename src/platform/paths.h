@@ -23,7 +23,8 @@ std::string TempFolder();
 int CreateFolders(const std::string& path);
 // The folder part of a path ("/a/b" -> "/a"; "b" -> "."; "/b" -> "/").
 std::string ParentFolder(const std::string& path);
-// The whole file as bytes; none with errno set when it cannot be read.
+// The whole regular file as bytes (at most kMaxInputBytes); none with errno set when it
+// cannot be read, is not a regular file (EINVAL, EISDIR) or is larger (EFBIG).
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 }  // namespace knr::platform

@@ -110,7 +110,8 @@ VersionNote ReadFromElf(int fd, uint64_t fileSize) {
 
 VersionNote ReadVersionNote(const std::string& path) {
     VersionNote note;
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking: a FIFO in a module's place is answered at once (pread refuses it).
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
     if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0) {
         note.error = errno;

@@ -1,6 +1,7 @@
 // "/ras", "/rasl", "/rasp": every drive's trash folder, shredded or printed.
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "foundation/strings.h"
 #include "foundation/text_service.h"
@@ -16,25 +17,24 @@
 namespace knr {
 namespace {
 
-void PrintDriveFolders(const platform::DriveTable& table) {
-    for (const platform::Drive& drive : table.Drives()) {
-        std::printf("Recycle bin for drive %c is located %s\n", drive.letter,
-                    FindRecycleFolder(table, drive.letter).c_str());
+// One line per trash folder, and one with an empty folder for a drive that has none; the
+// folders that no lettered drive holds are shown with "?" for the letter.
+void PrintDriveFolders(const std::vector<DriveTrash>& trash) {
+    for (const DriveTrash& drive : trash) {
+        const char letter = drive.letter != 0 ? drive.letter : '?';
+        if (drive.folders.empty()) std::printf("Recycle bin for drive %c is located %s\n", letter, "");
+        for (const TrashFolder& folder : drive.folders) {
+            std::printf("Recycle bin for drive %c is located %s\n", letter, folder.path.c_str());
+        }
     }
     std::fflush(stdout);
 }
 
-// Every drive's trash folders in letter order, then the home trash when no lettered drive
-// holds it.
-void ShredDriveFolders(const platform::DriveTable& table, int32_t algorithm, ShredCallbackTarget* progress,
+// The same folders that "/rasp" lists, in the same order.
+void ShredDriveFolders(const std::vector<DriveTrash>& trash, int32_t algorithm, ShredCallbackTarget* progress,
                        volatile uint8_t* abortFlag) {
-    for (const platform::Drive& drive : table.Drives()) {
-        for (const TrashFolder& folder : TrashFoldersOfDrive(table, drive.letter)) {
-            ShredTrashContents(folder, algorithm, progress, abortFlag);
-        }
-    }
-    for (const TrashFolder& folder : UserTrashFolders(table)) {
-        if (folder.driveLetter == 0) ShredTrashContents(folder, algorithm, progress, abortFlag);
+    for (const DriveTrash& drive : trash) {
+        for (const TrashFolder& folder : drive.folders) ShredTrashContents(folder, algorithm, progress, abortFlag);
     }
 }
 
@@ -43,9 +43,9 @@ void ShredDriveFolders(const platform::DriveTable& table, int32_t algorithm, Shr
 int32_t RunRecycleFolderCommand(std::string_view word, std::span<const std::string> args) {
     if (args.size() < 3) return -1;
     const int32_t algorithm = ParseLeadingInt(args[2]);
-    const platform::DriveTable table = platform::DriveTable::Load();
+    const std::vector<DriveTrash> trash = TrashByDrive(platform::DriveTable::Load());
     if (IEquals(word, "/rasp")) {
-        PrintDriveFolders(table);
+        PrintDriveFolders(trash);
         return -1;
     }
     TextService& texts = TextService::Instance();
@@ -60,7 +60,7 @@ int32_t RunRecycleFolderCommand(std::string_view word, std::span<const std::stri
         progress = std::make_unique<CKNRTKelnorCallBackDialog>(false, language);
         progress->AttachLog(log.get());
     }
-    ShredDriveFolders(table, algorithm, progress.get(), &abortFlag);
+    ShredDriveFolders(trash, algorithm, progress.get(), &abortFlag);
     progress.reset();
     if (log) log->Finish();
     const int caught = platform::InterruptGuard::CaughtSignal();

@@ -1,6 +1,9 @@
 // Locating the user's trash folders on the home drive and on every lettered drive.
 #include "recycle/trash_folders.h"
 
+#include <climits>
+#include <cstdlib>
+
 #include <algorithm>
 
 #include "platform/entry_details.h"
@@ -32,10 +35,10 @@ std::string JoinTop(const std::string& top, std::string_view name) {
     return top == "/" ? "/" + std::string(name) : top + "/" + std::string(name);
 }
 
-void AddHomeTrash(const platform::DriveTable& table, char letter, uint32_t uid, std::vector<TrashFolder>& out) {
-    const std::string home = HomeTrashPath();
-    if (home.empty() || DriveLetterOf(table, home) != letter || !IsUsableTrashFolder(home, uid)) return;
-    out.push_back({home, platform::ParentFolder(home), letter, TrashKind::Home});
+// The path with its links resolved; the path itself when it cannot be resolved.
+std::string Resolved(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
 void AddDriveTrash(const platform::Drive& drive, uint32_t uid, std::vector<TrashFolder>& out) {
@@ -71,45 +74,65 @@ bool IsUsableSharedTrash(const std::string& sharedFolder) {
 }
 
 char DriveLetterOf(const platform::DriveTable& table, std::string_view path) {
+    const std::string real = Resolved(std::string(path));
     char letter = 0;
     size_t longest = 0;
     for (const platform::Drive& drive : table.Drives()) {
-        if (MountHolds(drive.mountPoint, path) && (letter == 0 || drive.mountPoint.size() > longest)) {
+        const std::string mountPoint = Resolved(drive.mountPoint);
+        if (MountHolds(mountPoint, real) && (letter == 0 || mountPoint.size() > longest)) {
             letter = drive.letter;
-            longest = drive.mountPoint.size();
+            longest = mountPoint.size();
         }
     }
     return letter;
 }
 
-std::vector<TrashFolder> TrashFoldersOfDrive(const platform::DriveTable& table, char letter) {
-    std::vector<TrashFolder> folders;
-    const platform::Drive* drive = table.Find(letter);
-    if (drive == nullptr) return folders;
+std::vector<TrashFolder> UserTrashFolders(const platform::DriveTable& table) {
+    std::vector<TrashFolder> found;
     const uint32_t uid = platform::EffectiveUserId();
-    AddHomeTrash(table, drive->letter, uid, folders);
-    AddDriveTrash(*drive, uid, folders);
+    const std::string home = HomeTrashPath();
+    if (!home.empty() && IsUsableTrashFolder(home, uid)) {
+        found.push_back({home, platform::ParentFolder(home), DriveLetterOf(table, home), TrashKind::Home});
+    }
+    for (const platform::Drive& drive : table.Drives()) AddDriveTrash(drive, uid, found);
+    // Each folder once, however many ways lead to it (two letters for one mount point).
+    std::vector<TrashFolder> folders;
+    std::vector<std::string> seen;
+    for (TrashFolder& folder : found) {
+        const std::string real = Resolved(folder.path);
+        if (std::find(seen.begin(), seen.end(), real) != seen.end()) continue;
+        seen.push_back(real);
+        folders.push_back(std::move(folder));
+    }
     return folders;
 }
 
-std::vector<TrashFolder> UserTrashFolders(const platform::DriveTable& table) {
+std::vector<TrashFolder> TrashFoldersOfDrive(const platform::DriveTable& table, char letter) {
+    const platform::Drive* drive = table.Find(letter);
     std::vector<TrashFolder> folders;
-    const uint32_t uid = platform::EffectiveUserId();
-    const std::string home = HomeTrashPath();
-    // The home trash counts even when no lettered drive holds it.
-    if (!home.empty() && IsUsableTrashFolder(home, uid)) {
-        folders.push_back({home, platform::ParentFolder(home), DriveLetterOf(table, home), TrashKind::Home});
-    }
-    for (const platform::Drive& drive : table.Drives()) {
-        std::vector<TrashFolder> onDrive;
-        AddDriveTrash(drive, uid, onDrive);
-        for (TrashFolder& folder : onDrive) {
-            const bool known = std::any_of(folders.begin(), folders.end(),
-                                           [&](const TrashFolder& f) { return f.path == folder.path; });
-            if (!known) folders.push_back(std::move(folder));
-        }
+    if (drive == nullptr) return folders;
+    for (TrashFolder& folder : UserTrashFolders(table)) {
+        if (folder.driveLetter == drive->letter) folders.push_back(std::move(folder));
     }
     return folders;
+}
+
+std::vector<DriveTrash> TrashByDrive(const platform::DriveTable& table) {
+    const std::vector<TrashFolder> all = UserTrashFolders(table);
+    std::vector<DriveTrash> drives;
+    for (const platform::Drive& drive : table.Drives()) {
+        DriveTrash entry{drive.letter, {}};
+        for (const TrashFolder& folder : all) {
+            if (folder.driveLetter == drive.letter) entry.folders.push_back(folder);
+        }
+        drives.push_back(std::move(entry));
+    }
+    DriveTrash unlettered{0, {}};
+    for (const TrashFolder& folder : all) {
+        if (table.Find(folder.driveLetter) == nullptr) unlettered.folders.push_back(folder);
+    }
+    if (!unlettered.folders.empty()) drives.push_back(std::move(unlettered));
+    return drives;
 }
 
 std::string FindRecycleFolder(const platform::DriveTable& table, char letter) {

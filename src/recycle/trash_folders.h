@@ -35,15 +35,26 @@ bool IsUsableTrashFolder(const std::string& folder, uint32_t uid);
 // Whether "$top/.Trash" qualifies as the shared trash of a drive.
 bool IsUsableSharedTrash(const std::string& sharedFolder);
 
-// The letter of the drive whose mount point holds path (the longest one); 0 when none.
+// The letter of the drive whose mount point holds path (the longest one, both compared with
+// their links resolved); 0 when none.
 char DriveLetterOf(const platform::DriveTable& table, std::string_view path);
 
-// The usable trash folders on one drive letter: the home trash when that drive holds it,
-// then "$top/.Trash/$uid", then "$top/.Trash-$uid".
-std::vector<TrashFolder> TrashFoldersOfDrive(const platform::DriveTable& table, char letter);
-// Every usable trash folder of the user, each once: the home trash first, then the drives
-// in letter order.
+// Every usable trash folder of the user, each once (compared with links resolved): the home
+// trash first, on the drive that holds it, then each drive's "$top/.Trash/$uid" and
+// "$top/.Trash-$uid" in letter order.
 std::vector<TrashFolder> UserTrashFolders(const platform::DriveTable& table);
+// The folders of UserTrashFolders that lie on one drive letter.
+std::vector<TrashFolder> TrashFoldersOfDrive(const platform::DriveTable& table, char letter);
+
+// One drive's part of the user's trash: letter 0 gathers the folders no lettered drive holds.
+struct DriveTrash {
+    char letter = 0;
+    std::vector<TrashFolder> folders;
+};
+// UserTrashFolders by drive: every drive in letter order, also those without a trash folder,
+// then letter 0 when any folder lies on no lettered drive. What "/rasp" lists and what "/ras"
+// shreds both come from here.
+std::vector<DriveTrash> TrashByDrive(const platform::DriveTable& table);
 
 // The drive's first usable trash folder, or the empty text when it has none.
 std::string FindRecycleFolder(const platform::DriveTable& table, char letter);

@@ -55,6 +55,7 @@ public:
                    uint32_t systemError) override;
 
     bool Visible() const { return visible_; }
+    int32_t LanguageIndex() const { return languageIndex_; }
     int32_t TotalFiles() const { return totalFiles_; }
     int32_t DoneFiles() const { return doneFiles_; }
     bool Paused() const { return paused_; }

@@ -2,6 +2,7 @@
 // the exit code, and the orderly stop on an interrupt.
 #include "shred/command_shred_job.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -130,6 +131,12 @@ int32_t RunCommandShredJob(CommandShredJob& job) {
                                              job.algorithm, false, job.logPath);
         progress.emplace(false, texts.CurrentLanguage());
         if (!job.targetOnly) progress->AttachLog(log.get());
+        // The log file the user named cannot be written (the log said why): nothing is
+        // shredded without the record that was asked for.
+        if (!job.logPath.empty() && !log->LogPath().empty() && !log->WritesReport()) {
+            std::fprintf(stderr, "%s\n", texts.Text("log_not_written_nothing_shredded").c_str());
+            return -1;
+        }
     }
     StopBetweenFiles target(progress ? &*progress : nullptr, &abortFlag);
     ShredTargets(job, log.get(), target, &abortFlag);

@@ -3,7 +3,10 @@
 // temporary files or a fake engine that records its calls and answers chosen results.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cstdio>
@@ -98,6 +101,12 @@ std::vector<Case> Cases() {
         {"/ssl target-only: one row per target", Engine::Real,
          {"/ssl", "0", "/loglevel:TARGET", kRunLog, "{w}/d1", "{w}/d2"}, 0, {"{w}/d1", "{w}/d2"}, {}, "", 2},
         {"/ssl without targets", Engine::Real, {"/ssl", "0", kRunLog}, 0, {}, {"{w}/a"}, "", 0},
+        {"/ssl /log: in folders yet to be made", Engine::Real, {"/ssl", "0", "/log:{t}/new/er/log.html", "{w}/a"}, 0,
+         {"{w}/a"}, {"{t}/new/er/log.html", "{t}/new/er/log.xml"}, "", -1, 0},
+        {"/ssl /log: that cannot be made shreds nothing", Engine::Real,
+         {"/ssl", "0", "/log:{w}/b/log.html", "{w}/a"}, 255, {}, {"{w}/a", "{w}/b"},
+         "The log file {w}/b/log.html cannot be created: a part of the path is not a folder.\n"
+         "Nothing was shredded, because the log that was asked for cannot be written.", -1, 0},
         {"/ssl /force shreds a write-protected file", Engine::Real, {"/ssl", "0", "/force", kRunLog, "{w}/ro"}, 0,
          {"{w}/ro"}, {}, "", 1},
         {"without /force a write-protected file stays", Engine::Real, {"/ss", "0", "{w}/ro"}, 12, {}, {"{w}/ro"}},
@@ -153,8 +162,8 @@ std::vector<Case> Cases() {
          "/s: not available in this version yet."},
         {"a path as the first argument opens the shred dialog", Engine::Real, {"{w}/a"}, 255, {}, {"{w}/a"},
          "not available in this version yet."},
-        {"/checklog without a file asks for one", Engine::Real, {"/checklog"}, 255, {}, {},
-         "/checklog: not available in this version yet."},
+        {"/checklog of a missing file says why", Engine::Real, {"/checklog", "{t}/none.html"}, 255, {}, {},
+         "Message: The log file {t}/none.html cannot be read: not found.\n"},
         {"--help", Engine::Real, {"--help"}, 0, {}, {}, "  /ssotnd <algorithm> <days> <folder>...\n"},
         {"-h", Engine::Real, {"-h"}, 0, {}, {}, "--version\n"},
         {"/?", Engine::Real, {"/?"}, 0, {}, {}, "Exit codes"},
@@ -169,7 +178,11 @@ void CheckCase(const Case& c) {
     MakeWorkFiles(box);
     std::vector<std::string> args;
     for (const std::string& arg : c.args) args.push_back(Fill(arg, box));
-    const knr::testing::CommandResult run = box.Run(args, {"KNR_FAKE_ENGINE_RESULTS=" + c.fakeResults});
+    // The window commands open their windows on Qt's offscreen platform, never on the desktop
+    // of whoever runs the tests ("/checklog" without a file is driven under Xvfb in tests/gui).
+    const knr::testing::CommandResult run =
+        box.Run(args, {"KNR_FAKE_ENGINE_RESULTS=" + c.fakeResults, "DISPLAY=", "WAYLAND_DISPLAY=",
+                       "QT_QPA_PLATFORM=offscreen"});
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
     if (!c.printed.empty()) {
         EXPECT_NE(run.output.find(Fill(c.printed, box)), std::string::npos) << run.output;
@@ -247,6 +260,81 @@ TEST(CliRunTest, CheckLogTellsAnUnchangedLogFromAChangedOne) {
     EXPECT_EQ(changed.exitCode, 255);
     EXPECT_NE(changed.output.find("Message: The log file has been changed or damaged"), std::string::npos)
         << changed.output;
+}
+
+// A FIFO in the place of any input file (the hives, the mount table, the log template, the
+// page given to "/checklog") never makes the program wait for a writer: each run ends at once
+// and names the file. A hang is caught by the deadline, and the process is then killed.
+TEST(CliRunTest, FifoInputsEndTheRunAtOnceWithAMessage) {
+    struct FifoCase {
+        const char* name;
+        std::vector<std::string> args;   // "{f}" the FIFO, "{w}" the work folder
+        std::vector<std::string> env;    // "{f}" the FIFO
+        bool templateIsFifo;
+        std::string told;                // must appear in the output; "{f}" the FIFO
+    };
+    const std::string notRegular = "not a regular file (a pipe, socket or device)";
+    const FifoCase cases[] = {
+        {"machine hive", {"--help"}, {"KNR_MACHINE_HIVE={f}"}, false, "{f} is not used: " + notRegular},
+        {"user hive", {"/ssl", "0", "{w}/a"}, {"KNR_USER_HIVE={f}"}, false, "{f} is not used: " + notRegular},
+        {"mount table", {"/rasp", "0"}, {"KNR_MOUNT_TABLE={f}"}, false, "{f} is not used: " + notRegular},
+        {"log template", {"/ssl", "0", "{w}/a"}, {}, true, "{f} is not used: " + notRegular},
+        {"checklog page", {"/checklog", "{f}"}, {}, false, "The log file {f} cannot be read: " + notRegular},
+    };
+    for (const FifoCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliSandbox box;
+        MakeWorkFiles(box);
+        const std::string fifo = c.templateIsFifo ? box.Root() + "/template/logfile.html" : box.Root() + "/fifo";
+        fs::create_directories(fs::path(fifo).parent_path());
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        if (c.templateIsFifo) {
+            std::ofstream(box.Root() + "/machine.reg", std::ios::app) << "\"TemplatePath\"=\"" << box.Root() << "/template\"\n";
+        }
+        const auto fill = [&](std::string text) {
+            for (size_t at = text.find("{f}"); at != std::string::npos; at = text.find("{f}")) text.replace(at, 3, fifo);
+            return Fill(text, box);
+        };
+        std::vector<std::string> args, env;
+        for (const std::string& a : c.args) args.push_back(fill(a));
+        for (const std::string& e : c.env) env.push_back(fill(e));
+        const std::string output = box.Root() + "/output.txt";
+        const pid_t pid = box.Start(args, output, env);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        pid_t ended = 0;
+        for (int waited = 0; waited < 1000 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++waited) ::usleep(10000);
+        if (ended == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "still waiting after 10 s";
+        }
+        EXPECT_NE(ReadFile(output).find(fill(c.told)), std::string::npos) << ReadFile(output);
+    }
+}
+
+// "/setup" with a registration that names a module no longer there registers the module
+// beside the program and says what changed; the next log has its XML companion again.
+TEST(CliRunTest, SetupRepairsAStaleRegistration) {
+    if (::geteuid() != 0) GTEST_SKIP() << "registering the report component needs root";
+    CliSandbox box;
+    MakeWorkFiles(box);
+    std::ofstream(box.Root() + "/machine.reg", std::ios::app)
+        << "\n[HKEY_LOCAL_MACHINE\\CLSID\\{C6659361-1625-4746-931C-36014B146679}\\InprocServer32]\n"
+        << "@=\"" << box.Root() << "/gone/KNRReport.dll\"\n";
+    ASSERT_EQ(box.Run({"/ssl", "0", "/log:" + box.Root() + "/before.html", box.Work() + "/a"}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(box.Root() + "/before.xml"));
+    const knr::testing::CommandResult setup = box.Run({"/setup"});
+    EXPECT_EQ(setup.exitCode, 255);
+    const std::string module = fs::canonical(std::string(KNR_BIN_DIR) + "/KNRReport.dll").string();
+    EXPECT_NE(setup.output.find("Message: The report component was registered as " + box.Root() +
+                                "/gone/KNRReport.dll, which cannot be loaded (not found); the entry now names " +
+                                module + ".\n"),
+              std::string::npos)
+        << setup.output;
+    ASSERT_EQ(box.Run({"/ssl", "0", "/log:" + box.Root() + "/after.html", box.Work() + "/b"}).exitCode, 0);
+    EXPECT_TRUE(fs::exists(box.Root() + "/after.xml"));
+    EXPECT_EQ(box.Run({"/setup"}).output, "");
 }
 
 // "/l" hands the log folder to xdg-open as one argument, spaces and all; without xdg-open

@@ -2,6 +2,7 @@
 #include "cli_sandbox.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,7 +67,8 @@ knr::testing::CommandResult CliSandbox::RunInTerminal(const std::vector<std::str
     return knr::testing::RunCommand({"script", "-qefc", command, "/dev/null"}, Environment(extra));
 }
 
-pid_t CliSandbox::Start(const std::vector<std::string>& args, const std::string& outputFile) const {
+pid_t CliSandbox::Start(const std::vector<std::string>& args, const std::string& outputFile,
+                        const std::vector<std::string>& extra) const {
     std::vector<std::string> argv = {std::string(KNR_BIN_DIR) + "/knrshred"};
     argv.insert(argv.end(), args.begin(), args.end());
     // The current environment with the sandbox's entries in place of their namesakes.
@@ -75,7 +77,7 @@ pid_t CliSandbox::Start(const std::vector<std::string>& args, const std::string&
         const std::string entry(*e);
         byName[entry.substr(0, entry.find('='))] = entry;
     }
-    for (const std::string& entry : Environment()) byName[entry.substr(0, entry.find('='))] = entry;
+    for (const std::string& entry : Environment(extra)) byName[entry.substr(0, entry.find('='))] = entry;
     std::vector<std::string> merged;
     for (const auto& [name, entry] : byName) merged.push_back(entry);
     std::vector<char*> argp, envp;
@@ -88,8 +90,19 @@ pid_t CliSandbox::Start(const std::vector<std::string>& args, const std::string&
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // The signals the tests send act as in a terminal, also when the test runner was started
+    // in the background, which passes SIGINT on as ignored.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) pid = -1;
+    if (posix_spawn(&pid, argp[0], &actions, &attributes, argp.data(), envp.data()) != 0) pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }

@@ -44,7 +44,9 @@ public:
                                               const std::vector<std::string>& extra = {}) const;
 
     // Starts knrshred without waiting; answers its process id (output goes to outputFile).
-    pid_t Start(const std::vector<std::string>& args, const std::string& outputFile) const;
+    // Extra environment entries "NAME=value" are added.
+    pid_t Start(const std::vector<std::string>& args, const std::string& outputFile,
+                const std::vector<std::string>& extra = {}) const;
     // Waits for the process; answers the exit status, or 128 + the signal that ended it.
     static int Wait(pid_t pid);
 

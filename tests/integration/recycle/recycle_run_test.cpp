@@ -97,6 +97,58 @@ TEST_F(RecycleRunTest, RasShredsEveryTrashAndPassesOverADriveWithoutOne) {
     EXPECT_TRUE(sandbox_.LogFiles().empty());
 }
 
+// "/rasp" lists exactly the trash folders "/ras" empties, whatever the layout of the home's
+// data folder and the drives' trash folders. Drives: C, D, E, and F holding a home of its
+// own; the sandbox's "outside" folder lies on no lettered drive.
+TEST(RecycleOneTruthTest, RaspListsExactlyWhatRasShreds) {
+    const std::string uid = std::to_string(::geteuid());
+    struct Case {
+        const char* name;
+        std::string dataHome;             // XDG_DATA_HOME, relative to the sandbox
+        std::vector<std::string> trash;   // trash folders made, relative; ".Trash" made sticky
+        std::vector<std::string> listed;  // expected "/rasp" lines with a folder: "L relative"
+    };
+    const Case cases[] = {
+        {"home on its own file system", "homefs/data", {"homefs/data/Trash"}, {"F homefs/data/Trash"}},
+        {"data home on another drive", "e/xdg", {"e/xdg/Trash"}, {"E e/xdg/Trash"}},
+        {"data home reached through a link", "link-to-e/xdg", {"e/xdg/Trash"}, {"E link-to-e/xdg/Trash"}},
+        {"data home on no lettered drive", "outside/data", {"outside/data/Trash"}, {"? outside/data/Trash"}},
+        {"drive with .Trash/UID", "c/data", {"c/data/Trash", "d/.Trash/" + uid}, {"C c/data/Trash", "D d/.Trash/" + uid}},
+        {"drive with .Trash-UID", "c/data", {"c/data/Trash", "d/.Trash-" + uid}, {"C c/data/Trash", "D d/.Trash-" + uid}},
+        {"drive with none", "c/data", {"c/data/Trash"}, {"C c/data/Trash"}},
+    };
+    for (const Case& c : cases) {
+        CliSandbox box;
+        const std::string root = box.Root();
+        for (const char* folder : {"c/data", "d", "e", "homefs/data", "outside/data"}) {
+            std::filesystem::create_directories(root + "/" + folder);
+        }
+        std::filesystem::create_symlink(root + "/e", root + "/link-to-e");
+        std::ofstream(root + "/mounts") << "c " << root << "/c ext4 rw 0 0\nd " << root << "/d ext4 rw 0 0\ne " << root
+                                        << "/e ext4 rw 0 0\nf " << root << "/homefs ext4 rw 0 0\n";
+        for (const std::string& trash : c.trash) {
+            std::filesystem::create_directories(root + "/" + trash + "/files");
+            std::ofstream(root + "/" + trash + "/files/item.txt") << "trashed";
+            if (trash.starts_with("d/.Trash/")) ::chmod((root + "/d/.Trash").c_str(), 01777);
+        }
+        const std::vector<std::string> env = {"KNR_MOUNT_TABLE=" + root + "/mounts",
+                                              "XDG_DATA_HOME=" + root + "/" + c.dataHome};
+        const knr::testing::CommandResult listing = box.Run({"/rasp", "0"}, env);
+        std::vector<std::string> listed;
+        static const std::regex line(R"(Recycle bin for drive (.) is located (\S+))");
+        for (std::sregex_iterator it(listing.output.begin(), listing.output.end(), line), end; it != end; ++it) {
+            const std::string path = (*it)[2].str();
+            listed.push_back((*it)[1].str() + " " + (path.starts_with(root + "/") ? path.substr(root.size() + 1) : path));
+        }
+        EXPECT_EQ(listed, c.listed) << c.name << "\n" << listing.output;
+        const knr::testing::CommandResult shredding = box.Run({"/ras", "0"}, env);
+        for (const std::string& trash : c.trash) {
+            EXPECT_FALSE(std::filesystem::exists(root + "/" + trash + "/files/item.txt"))
+                << c.name << ": " << trash << "\n" << shredding.output;
+        }
+    }
+}
+
 TEST_F(RecycleRunTest, RaslLogsEveryShreddedEntry) {
     Trash(HomeTrash(), "a.txt", "/work/a.txt");
     Trash(DriveTrash(), "b.txt", "b.txt");

@@ -97,16 +97,17 @@ TEST_F(TextRunTest, WithoutLanguageModulesTheProgramSaysSoAndExitsOne) {
     }
 }
 
-// "/checklog" on a file that does not exist prints the verdict text of the user's language.
+// "/checklog" on a file that does not exist says so in the user's language.
 TEST_F(TextRunTest, GermanLocaleShowsGermanTexts) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"de_DE.UTF-8", "Message: Die Protokolldatei wurde verändert oder ist beschädigt, oder sie trägt keine Prüfsumme.\n"},
-        {"en_US.UTF-8", "Message: The log file has been changed or damaged, or it carries no checksum.\n"},
+    const std::string missing = temp_ / "missing.html";
+    const std::pair<const char*, std::string> cases[] = {
+        {"de_DE.UTF-8", "Message: Die Protokolldatei " + missing + " kann nicht gelesen werden: nicht vorhanden.\n"},
+        {"en_US.UTF-8", "Message: The log file " + missing + " cannot be read: not found.\n"},
     };
     for (const auto& [lang, verdict] : cases) {
         SCOPED_TRACE(lang);
         test::ScopedEnv locale("LANG", lang);
-        const ProgramRun run = RunProgram({"/checklog", temp_ / "missing.html"});
+        const ProgramRun run = RunProgram({"/checklog", missing});
         EXPECT_NE(run.out.find(verdict), std::string::npos) << "printed: " << run.out;
     }
 }

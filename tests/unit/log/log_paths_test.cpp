@@ -65,5 +65,28 @@ TEST_F(LogFileNameTest, FoldersComeFromTheSettingsAndTheLogFolderIsCreated) {
     EXPECT_TRUE(std::filesystem::is_directory(logs));
 }
 
+// A LogPath that is relative or a drive path makes no folder where the program runs: the
+// default folder is used, and the setting is named on standard error (once a run).
+TEST_F(LogFileNameTest, LogPathThatIsNotAbsoluteIsToldAndTheDefaultUsed) {
+    texts_.texts["log_folder_setting_unusable"] = "LogPath %s unusable, logs in %s";
+    const std::filesystem::path work = root_ / "work";
+    std::filesystem::create_directories(work);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(work);
+    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    const std::string expected = (root_ / "data" / "TestCo" / "Shredder" / "Logs").string() + "/";
+    testing::internal::CaptureStderr();
+    for (const char* setting : {"relative/logs", "C:\\\\Logs"}) {
+        SetSettings(TemplateFolder(), setting);
+        EXPECT_EQ(knr::LogFolder(texts_), expected) << setting;
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(before);
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(told, "LogPath relative/logs unusable, logs in " + expected + "\n");
+    EXPECT_TRUE(std::filesystem::is_empty(work));
+    EXPECT_TRUE(std::filesystem::is_directory(expected));
+}
+
 }  // namespace
 }  // namespace knr

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 
 #include "log/log_hash.h"
@@ -138,44 +139,114 @@ TEST_F(OperationLogTest, PreviousVersionsAreNoted) {
     EXPECT_NE(ReadFile(DefaultLogPath()).find("Previous: Previous versions Yes"), std::string::npos);
 }
 
-TEST_F(OperationLogTest, MissingTemplateIsReportedAndTheLogStillCounts) {
-    std::filesystem::remove(TemplateFolder() / "logfile.html");
-    testing::internal::CaptureStdout();
-    auto log = MakeLog(LogKind::ShredFiles);
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed, "Message: No template at " + (TemplateFolder() / "logfile.html").string() + "\n");
-    EXPECT_FALSE(log->WritesReport());
-    EXPECT_TRUE(log->LogPath().empty());
-    log->AddEntry(-100, "/f", "", 0, nullptr, 0);
-    log->Finish();
-    EXPECT_EQ(log->FileCount(), 1);
-    EXPECT_TRUE(!std::filesystem::exists(LogFolder()) || std::filesystem::is_empty(LogFolder()));
-}
-
-TEST_F(OperationLogTest, TemplateWithoutRowMarkersOrHashLineStillWritesTheReport) {
+// A template that cannot be read (missing, a FIFO, a folder) is reported with its reason at
+// once, never waited for; the log then writes no report but still counts.
+TEST_F(OperationLogTest, UnreadableTemplateIsReportedAndTheLogStillCounts) {
+    texts_.texts["input_file_unusable"] = "%s unusable: %s";
+    texts_.texts["file_error_enoent"] = "not found";
+    texts_.texts["file_error_not_regular"] = "not regular";
+    texts_.texts["file_error_eisdir"] = "a folder";
+    const std::filesystem::path templatePath = TemplateFolder() / "logfile.html";
     struct Case {
         const char* name;
-        const char* from;
-        const char* to;
-        bool verifies;
+        void (*make)(const std::filesystem::path&);
+        const char* reason;
     };
     const Case cases[] = {
-        {"no row start", "<!--TABLE_ROW_START-->", "", true},
-        {"no row end", "<!--TABLE_ROW_END-->", "", true},
-        {"no hash line", "<!--HASH-->", "", false},
+        {"missing", [](const std::filesystem::path&) {}, "not found"},
+        {"fifo", [](const std::filesystem::path& p) { ::mkfifo(p.c_str(), 0600); }, "not regular"},
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "a folder"},
     };
     for (const Case& c : cases) {
-        std::string page = test::kFixtureTemplate;
-        page.replace(page.find(c.from), std::string_view(c.from).size(), c.to);
-        WriteFile(TemplateFolder() / "logfile.html", page);
+        std::filesystem::remove(templatePath);
+        c.make(templatePath);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        auto log = MakeLog(LogKind::ShredFiles);
+        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed, "Message: No template at " + templatePath.string() + "\n") << c.name;
+        EXPECT_EQ(told, templatePath.string() + " unusable: " + c.reason + "\n") << c.name;
+        EXPECT_FALSE(log->WritesReport());
+        EXPECT_TRUE(log->LogPath().empty());
+        log->AddEntry(-100, "/f", "", 0, nullptr, 0);
+        log->Finish();
+        EXPECT_EQ(log->FileCount(), 1);
+        EXPECT_TRUE(!std::filesystem::exists(LogFolder()) || std::filesystem::is_empty(LogFolder()));
+    }
+}
+
+// A template without row markers still gives a verifiable report; one that would give logs
+// that never verify is named on standard error and the built-in template takes its place.
+TEST_F(OperationLogTest, DamagedTemplatesAreToldAndReplacedByTheBuiltInOne) {
+    texts_.texts["log_template_unusable"] = "template %s unusable: %s";
+    texts_.texts["log_template_empty"] = "empty";
+    texts_.texts["log_template_split_hash"] = "split";
+    texts_.texts["log_template_no_hash"] = "no hash";
+    struct Case {
+        const char* name;
+        const char* from;  // replaced by `to`; null: the whole template becomes `to`
+        const char* to;
+        const char* told;  // the reason on standard error; empty: the template is used
+    };
+    const Case cases[] = {
+        {"no row start", "<!--TABLE_ROW_START-->", "", ""},
+        {"no row end", "<!--TABLE_ROW_END-->", "", ""},
+        {"no hash line", "<p class=\"hash\"><!--HASH--><!--VAR_TEXT_HASH--> <!--VAR_HASH--><!--/HASH--></p>\n", "",
+         "no hash"},
+        {"opening marker gone", "<!--HASH-->", "", "split"},
+        {"split hash line", "<!--VAR_HASH--><!--/HASH-->", "<!--VAR_HASH-->\n<!--/HASH-->", "split"},
+        {"empty", nullptr, "", "empty"},
+    };
+    for (const Case& c : cases) {
+        std::string page = c.from ? test::kFixtureTemplate : c.to;
+        if (c.from) page.replace(page.find(c.from), std::string_view(c.from).size(), c.to);
+        const std::filesystem::path templatePath = TemplateFolder() / "logfile.html";
+        WriteFile(templatePath, page);
         const std::string path = (root_ / (std::string(c.name) + ".html")).string();
+        testing::internal::CaptureStderr();
         auto log = MakeLog(LogKind::ShredFiles, -1, path);
+        const std::string told = testing::internal::GetCapturedStderr();
         log->AddEntry(-100, "/secret-name", "", 0, nullptr, 0);
         log->Finish();
         const std::string html = ReadFile(path);
-        EXPECT_NE(html.find("1 files shredded"), std::string::npos) << c.name;
-        EXPECT_EQ(VerifyLogFile(path), c.verifies) << c.name;
+        const bool builtIn = html.starts_with("<!DOCTYPE");
+        EXPECT_EQ(builtIn, *c.told != '\0') << c.name;
+        EXPECT_EQ(told, *c.told ? "template " + templatePath.string() + " unusable: " + c.told + "\n" : "") << c.name;
+        EXPECT_NE(html.find(builtIn ? "/secret-name" : "1 files shredded"), std::string::npos) << c.name;
+        EXPECT_TRUE(VerifyLogFile(path)) << c.name;
     }
+}
+
+// The log is written only into a regular file: a FIFO or a device named as the log is
+// refused untouched, like a folder that cannot be made; the folders of a given path are made.
+TEST_F(OperationLogTest, LogFilesAreCreatedOnlyAsRegularFilesAndTheFailureIsTold) {
+    texts_.texts["log_file_not_created"] = "cannot create %s: %s";
+    texts_.texts["file_error_enotdir"] = "not a folder";
+    texts_.texts["file_error_not_regular"] = "not regular";
+    WriteFile(root_ / "plain-file", "x");
+    ASSERT_EQ(::mkfifo((root_ / "pipe").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* told;  // empty: created
+    };
+    const Case cases[] = {
+        {(root_ / "new" / "deeper" / "x.html").string(), ""},
+        {(root_ / "plain-file" / "x.html").string(), "not a folder"},
+        {(root_ / "pipe").string(), "not regular"},
+        {"/dev/null", "not regular"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        auto log = MakeLog(LogKind::ShredFiles, -1, c.path);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log->WritesReport(), *c.told == '\0') << c.path;
+        EXPECT_EQ(told, *c.told ? "cannot create " + c.path + ": " + c.told + "\n" : "") << c.path;
+        log->AddEntry(-100, "/f", "", 0, nullptr, 0);
+        log->Finish();
+    }
+    EXPECT_TRUE(VerifyLogFile(cases[0].path));
+    EXPECT_FALSE(std::filesystem::is_regular_file("/dev/null"));
 }
 
 TEST_F(OperationLogTest, UncreatableFilesMeanNoReportAndNoCrash) {
@@ -194,10 +265,6 @@ TEST_F(OperationLogTest, UncreatableFilesMeanNoReportAndNoCrash) {
     noRows->Finish();
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
-
-    auto noPath = MakeLog(LogKind::ShredFiles, -1, (root_ / "missing" / "x.html").string());
-    EXPECT_FALSE(noPath->WritesReport());
-    noPath->Finish();
 }
 
 TEST_F(OperationLogTest, ExistingFilesBesideTheLogAreNeverOverwritten) {
@@ -258,7 +325,8 @@ TEST_F(OperationLogTest, SummaryIsShownWhenWantedAndNotHidden) {
     }
     // A log that wrote no file never hands a path to the summary.
     view = RecordingView();
-    OperationLog unwritten(LogKind::ShredFiles, -1, 0, 3, true, (root_ / "no" / "x.html").string(), services_);
+    WriteFile(root_ / "plain-file", "x");
+    OperationLog unwritten(LogKind::ShredFiles, -1, 0, 3, true, (root_ / "plain-file" / "x.html").string(), services_);
     unwritten.Finish();
     EXPECT_TRUE(view.shown);
     EXPECT_EQ(view.path, "");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 namespace knr::platform {
@@ -27,7 +29,10 @@ TEST(VersionNote, FilesWithoutANoteAreToldApart) {
     test::TempFolder folder;
     std::string truncatedElf = test::ReadFile(std::string(KNR_BIN_DIR) + "/knrshred");
     truncatedElf.resize(200);
+    const std::string fifo = folder / "fifo.dll";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::pair<std::string, VersionNoteStatus> cases[] = {
+        {fifo, VersionNoteStatus::Unreadable},  // answered at once, never waited on
         {folder / "missing", VersionNoteStatus::Unreadable},
         {folder.Path(), VersionNoteStatus::Unreadable},
         {folder.Write("text.dll", "plain text"), VersionNoteStatus::NoNote},

@@ -45,6 +45,10 @@ std::vector<std::string> ComputedKeys() {
     std::vector<std::string> keys = {"error_shred1",          "error_shredfree1",      "error_shredfreeslack1",
                                      "error_shredfreenames1", "error_shredfreenames5", "error_shredfreenames-1",
                                      "error_shred99"};  // a target the stopped job never started
+    // The reasons for file errors, chosen by errno (foundation/file_error_text.cpp).
+    for (const char* error : {"enoent", "eacces", "eisdir", "enotdir", "eloop", "enametoolong", "eio", "erofs",
+                              "enospc", "edquot", "eexist", "efbig", "other", "not_regular", "too_large"})
+        keys.push_back(std::string("file_error_") + error);
     for (int method = 0; method <= 12; ++method)
         for (const char* family : {"shred_algo_", "shred_algo_short_", "shred_algo_description_"})
             keys.push_back(family + std::to_string(method));
@@ -65,6 +69,16 @@ const std::map<std::string, std::vector<ArgKind>> kFormatArguments = {
     {"log_signing_key_unusable", {ArgKind::String, ArgKind::String}},
     {"logfile_checksum_signed", {ArgKind::String}},
     {"var_text_signature", {ArgKind::String}},
+    {"file_error_other", {ArgKind::Integer}},
+    {"file_error_too_large", {ArgKind::Integer}},
+    {"input_file_unusable", {ArgKind::String, ArgKind::String}},
+    {"checklog_unreadable", {ArgKind::String, ArgKind::String}},
+    {"log_file_not_created", {ArgKind::String, ArgKind::String}},
+    {"log_folder_setting_unusable", {ArgKind::String, ArgKind::String}},
+    {"log_template_unusable", {ArgKind::String, ArgKind::String}},
+    {"setup_entry_repaired", {ArgKind::String, ArgKind::String, ArgKind::String}},
+    {"setup_entry_not_repaired", {ArgKind::String, ArgKind::String, ArgKind::String}},
+    {"setup_component_missing", {ArgKind::String, ArgKind::String}},
     {"shred_main_temp_folder_question", {ArgKind::String}},
     {"shredfree_operation", {ArgKind::Char}},
     {"shredfreeslack_operation", {ArgKind::Char}},
