@@ -50,7 +50,8 @@
 //   12 counterA     passes completed on the current file
 //   13 counterB     passes of the method (verification is not a pass)
 //   14 counterC     entries of the job finished so far, this one included once it is done
-//   15 unused (0)
+//   15 verified     on the call with percent 200: 1 when the entry's last pass was read back
+//                   from the disk and matched what was written, else 0; 0 on every other call
 // Result callback: 1 target, 2 path of the entry (UTF-8), 3 unused (0), 4 result of that
 // entry, 5 errno (0 for none).
 //
@@ -102,6 +103,9 @@ enum KnrShredResult : int32_t {
                                      // under its name with its size and allocation, partly overwritten
     kKnrShredSharedBlocks = 24,      // overwritten and removed, but blocks shared with other files
                                      // (reflinked copies, snapshots) still hold its data
+    // Never answered by the engine: the job logs it for a target it did not hand over because
+    // it was stopped first (the target is untouched). Apart from the engine's codes.
+    kKnrShredNotStarted = 99,
 };
 
 typedef void (*KNRShredProgressCallback)(void* target, int32_t percent, int32_t unused3,

@@ -297,6 +297,7 @@ void PassRunner::Verify(const Pass& pass, OverwriteItem& item) {
             return;
         }
     }
+    item.verified = true;
 }
 
 }  // namespace knr::shredding

@@ -38,6 +38,8 @@ struct OverwriteItem {
     int32_t systemError = 0;
     uint64_t bytesWritten = 0;
     int32_t passesDone = 0;
+    // The last pass was read back from the disk and matched.
+    bool verified = false;
     // The key of the item's latest random pass (each file gets its own stream).
     StreamKey key;
 };

@@ -44,6 +44,10 @@ public:
     void RecordStats(uint64_t byteCount, int32_t counterA, int32_t counterB, int32_t counterC) override {
         if (inner_ != nullptr) inner_->RecordStats(byteCount, counterA, counterB, counterC);
     }
+    void RecordEntryFigures(int32_t percent, uint64_t bytes, int32_t passesDone, int32_t passesPlanned,
+                            bool verified) override {
+        if (inner_ != nullptr) inner_->RecordEntryFigures(percent, bytes, passesDone, passesPlanned, verified);
+    }
     int32_t StepTotal() override {
         const int32_t done = inner_ != nullptr ? inner_->StepTotal() : -1;
         if (platform::InterruptGuard::CaughtCount() > 0) *abortFlag_ = 1;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -280,7 +281,8 @@ TEST(CliRunTest, CheckLogTellsAnUnchangedLogFromAChangedOne) {
     ASSERT_EQ(box.Run({"/ssl", "3", "/log:" + log, box.Work() + "/d1"}).exitCode, 0);
     const knr::testing::CommandResult good = box.Run({"/CHECKLOG", log});
     EXPECT_EQ(good.exitCode, 255);
-    EXPECT_NE(good.output.find("Message: The log file is unchanged: its checksum is correct.\n"), std::string::npos)
+    EXPECT_NE(good.output.find("Message: The log file is intact, not signed: its checksum is correct.\n"),
+              std::string::npos)
         << good.output;
 
     std::string page = ReadFile(log);
@@ -392,6 +394,41 @@ TEST(CliRunTest, OpenLogFolderStartsXdgOpenWithTheFolder) {
                                   logs + "/\n"),
               std::string::npos)
         << without.output;
+}
+
+// With a key made by the key script and named in the machine settings, "/ssl" signs its log
+// and "/checklog" names the key by the fingerprint the script printed; a changed byte is
+// reported as a change, and the key's content is nowhere in the log.
+TEST(CliRunTest, SignedLogNamesItsKey) {
+    CliSandbox box;
+    MakeWorkFiles(box);
+    const std::string key = box.Root() + "/signing.pem";
+    std::string made;
+    if (std::FILE* pipe = popen((std::string(KNR_SOURCE_DIR) + "/scripts/make-log-key.sh '" + key + "'").c_str(), "r")) {
+        char buffer[512];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) made.append(buffer, n);
+        ASSERT_EQ(pclose(pipe), 0) << made;
+    }
+    const size_t at = made.find("fingerprint: ");
+    ASSERT_NE(at, std::string::npos) << made;
+    const std::string fingerprint = made.substr(at + 13, made.find('\n', at) - at - 13);
+    struct stat info {};
+    ASSERT_EQ(stat(key.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    std::ofstream(box.Root() + "/machine.reg", std::ios::app) << "\"LogSigningKey\"=\"" << key << "\"\n";
+
+    const std::string log = box.Root() + "/signed.html";
+    ASSERT_EQ(box.Run({"/ssl", "3", "/log:" + log, box.Work() + "/d1"}).exitCode, 0);
+    const knr::testing::CommandResult good = box.Run({"/checklog", log});
+    EXPECT_NE(good.output.find("Message: The log file is intact and signed by key " + fingerprint + ".\n"),
+              std::string::npos)
+        << good.output;
+    std::string page = ReadFile(log);
+    const std::string secret = ReadFile(key);
+    EXPECT_EQ(page.find(secret.substr(secret.find('\n') + 1, 40)), std::string::npos);
+    page[page.find(box.Work() + "/d1/f3") + 3] ^= 1;
+    std::ofstream(log, std::ios::binary | std::ios::trunc) << page;
+    EXPECT_NE(box.Run({"/checklog", log}).output.find("Message: The log file has been changed"), std::string::npos);
 }
 
 }  // namespace

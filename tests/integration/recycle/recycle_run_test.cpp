@@ -59,12 +59,15 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    // The file total the log's summary shows ("N files shredded").
-    static int LoggedTotal(const std::string& logPath) {
-        static const std::regex total(R"((\d+) files shredded)");
+    // The files the log says it covers ("It covers N files").
+    static int LoggedTotal(const std::string& logPath) { return Number(logPath, R"(It covers (\d+) files)"); }
+    // The files the log says were shredded ("N files shredded"): only those that were.
+    static int LoggedShredded(const std::string& logPath) { return Number(logPath, R"((\d+) files shredded)"); }
+    static int Number(const std::string& logPath, const char* pattern) {
+        const std::regex number(pattern);
         const std::string page = test::ReadFile(logPath);
         std::smatch match;
-        return std::regex_search(page, match, total) ? std::stoi(match[1]) : -1;
+        return std::regex_search(page, match, number) ? std::stoi(match[1]) : -1;
     }
 
     CliSandbox sandbox_;
@@ -159,6 +162,7 @@ TEST_F(RecycleRunTest, RaslLogsEveryShreddedEntry) {
     EXPECT_EQ(rows.size(), 4u);  // two items and their records
     for (const test::LogRow& row : rows) EXPECT_TRUE(row.success) << row.text;
     EXPECT_EQ(LoggedTotal(logs[0]), 4);
+    EXPECT_EQ(LoggedShredded(logs[0]), 4);
     EXPECT_TRUE(sandbox_.LogVerifies(logs[0]));
 }
 
@@ -175,6 +179,7 @@ TEST_F(RecycleRunTest, StfsLogTotalIsTheCountOfTheTemporaryFolder) {
     EXPECT_EQ(LoggedTotal(logs[0]), 7);  // only "/stfs" counts; "stifs" runs without counting
     const std::vector<test::LogRow> rows = test::ReadLogRows(logs[0]);
     EXPECT_EQ(rows.size(), 8u);
+    EXPECT_EQ(LoggedShredded(logs[0]), 8);
     for (const test::LogRow& row : rows) EXPECT_TRUE(row.success) << row.text;
     EXPECT_TRUE(sandbox_.LogVerifies(logs[0]));
 }

@@ -28,7 +28,8 @@ TEST(ShredResultTexts, EveryFailureCodeHasATextInEveryCatalog) {
                              kKnrShredOtherFileSystem, kKnrShredSpecialFile,   kKnrShredBadMethod,
                              kKnrShredBadArgument,   kKnrShredReadFailed,      kKnrShredFolderNotEmpty,
                              kKnrShredInternalError, kKnrShredCopyOnWrite,   kKnrShredHardLinked,
-                             kKnrShredPartlyOverwritten, kKnrShredSharedBlocks};
+                             kKnrShredPartlyOverwritten, kKnrShredSharedBlocks,
+                             kKnrShredNotStarted};
     for (const char* catalog : {"enu.txt", "deu.txt"}) {
         const std::set<std::string> keys = KeysOf(catalog);
         ASSERT_FALSE(keys.empty()) << catalog;
