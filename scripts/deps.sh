@@ -7,11 +7,12 @@ set -euo pipefail
 KNR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev libpugixml-dev qt6-base-dev)
 # The tests and benchmarks: GoogleTest and Google Benchmark; forensic tests need the
 # file-system tools; the terminal test needs tmux; the report test renders the log in a
-# headless browser; the window test runs a real X server and types into it; the package
+# headless browser; the window test runs a real X server and types into it; the fuzz
+# targets of the input readers are built with clang and its libFuzzer runtime; the package
 # check builds the .deb (dpkg-dev, file) and runs lintian.
 KNR_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
                    util-linux e2fsprogs xfsprogs ntfs-3g btrfs-progs tmux chromium xvfb xdotool
-                   dpkg-dev file lintian)
+                   clang libclang-rt-14-dev dpkg-dev file lintian)
 
 knr_install_packages() {
     local missing=()

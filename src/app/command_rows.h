@@ -40,6 +40,10 @@ int32_t RunCheckLogChooser(const CommandCall& call);
 int32_t RunHelp(const CommandCall& call);
 int32_t RunVersion(const CommandCall& call);
 
+// A dialog command whose window is not part of this build yet: opens the windows (or ends
+// with the no-display sentence and -1), then says so like NotAvailableYet.
+int32_t DialogNotAvailableYet(const CommandCall& call);
+
 // "--integrate [remove]": the "Shred" entry of Nautilus and Thunar for the current user.
 int32_t RunIntegrate(const CommandCall& call);
 

@@ -1,10 +1,41 @@
 // The dialogs of file shredding: the shred dialog (every word the table does not name) and
-// the log file chooser of "/checklog" without a file. Not part of this build yet.
+// the log file chooser of "/checklog" without a file. Every dialog command first opens the
+// windows; without a display it ends at once with the no-display sentence.
+#include <string>
+
 #include "app/command_rows.h"
+#include "log/check_log_command.h"
+
+#ifdef KNR_HAVE_GUI
+#include "ui/dialog_session.h"
+#endif
 
 namespace knr {
 
-int32_t RunShredDialog(const CommandCall& call) { return NotAvailableYet(call); }
+#ifdef KNR_HAVE_GUI
+
+int32_t DialogNotAvailableYet(const CommandCall& call) {
+    if (ui::DialogSession::Open(call.items[0]) == nullptr) return ui::kNoDisplayExitCode;
+    return NotAvailableYet(call);
+}
+
+// The user picks a log page; cancelling ends the command with nothing printed.
+int32_t RunCheckLogChooser(const CommandCall& call) {
+    std::unique_ptr<ui::DialogSession> session = ui::DialogSession::Open(call.items[0]);
+    if (session == nullptr) return ui::kNoDisplayExitCode;
+    const std::string chosen = session->ChooseLogFile();
+    session.reset();
+    if (chosen.empty()) return -1;
+    return CheckLogCommand(chosen);
+}
+
+#else
+
+int32_t DialogNotAvailableYet(const CommandCall& call) { return NotAvailableYet(call); }
 int32_t RunCheckLogChooser(const CommandCall& call) { return NotAvailableYet(call); }
+
+#endif
+
+int32_t RunShredDialog(const CommandCall& call) { return DialogNotAvailableYet(call); }
 
 }  // namespace knr

@@ -4,7 +4,9 @@
 // SIGTERM at any time (a system shutting down or a service manager waits only seconds),
 // writes 1 into the job's stop byte, so the engine stops after its current block, and writes
 // the second notice; from then on both signals have their default effect again, so one more
-// Ctrl-C ends the program at once. One guard at a time.
+// Ctrl-C ends the program at once. The signals are taken by a thread of the guard, so two
+// Ctrl-C in a row count as two even while the job's thread waits for the disk. One guard at
+// a time; threads started while it lives do not take the signals.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +27,6 @@ public:
     static int CaughtSignal();
     // How many signals were caught while the guard lives.
     static int CaughtCount();
-    // Whether the stop byte was set: a second SIGINT or a SIGTERM came.
-    static bool StoppingNow();
 };
 
 }  // namespace knr::platform

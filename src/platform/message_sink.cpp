@@ -15,10 +15,43 @@ struct MessageSink::Pending {
     bool done = false;
 };
 
-MessageSink::MessageSink(MessageHandler handler, SinkDelivery delivery)
-    : handler_(std::move(handler)), delivery_(delivery), owner_(std::this_thread::get_id()) {}
+namespace {
 
-MessageSink::~MessageSink() { Close(); }
+std::mutex& PosterLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<std::thread::id, LoopPoster>& Posters() {
+    static std::map<std::thread::id, LoopPoster> posters;
+    return posters;
+}
+
+LoopPoster PosterOf(std::thread::id thread) {
+    std::lock_guard<std::mutex> guard(PosterLock());
+    auto found = Posters().find(thread);
+    return found == Posters().end() ? LoopPoster() : found->second;
+}
+
+}  // namespace
+
+void InstallLoopPoster(LoopPoster poster) {
+    std::lock_guard<std::mutex> guard(PosterLock());
+    if (poster)
+        Posters()[std::this_thread::get_id()] = std::move(poster);
+    else
+        Posters().erase(std::this_thread::get_id());
+}
+
+MessageSink::MessageSink(MessageHandler handler, SinkDelivery delivery)
+    : handler_(std::move(handler)), delivery_(delivery), owner_(std::this_thread::get_id()) {
+    if (delivery_ == SinkDelivery::OwnerThread) poster_ = PosterOf(owner_);
+}
+
+MessageSink::~MessageSink() {
+    *alive_ = false;
+    Close();
+}
 
 intptr_t MessageSink::Deliver(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return handler_ ? handler_(message, wParam, lParam) : 0;
@@ -38,6 +71,13 @@ intptr_t MessageSink::Send(uint32_t message, uintptr_t wParam, intptr_t lParam) 
     if (closed_) return 0;
     queue_.push_back(&pending);
     queued_.notify_all();
+    if (poster_) {
+        guard.unlock();
+        poster_([this, alive = alive_] {
+            if (*alive) Pump();
+        });
+        guard.lock();
+    }
     answered_.wait(guard, [&] { return pending.done; });
     return pending.result;
 }

@@ -5,6 +5,9 @@
 // runs it on the sender's thread, one message at a time. A closed sink answers 0 to every
 // waiting and later sender. Sinks can also be published under a name, so an engine called
 // without a handle can find the job's progress view (as named events are found).
+// A thread that runs an event loop of its own (the windows' main thread) installs a loop
+// poster: owner-thread sinks created on it then have their messages pumped by a task that
+// the poster queues into that loop, so no one needs to call Pump there.
 #pragma once
 
 #include <chrono>
@@ -22,6 +25,12 @@ struct KnrMessageSink;  // the opaque handle type that crosses the engine interf
 namespace knr::platform {
 
 using MessageHandler = std::function<intptr_t(uint32_t message, uintptr_t wParam, intptr_t lParam)>;
+// Queues task to run later on the thread that installed the poster; callable from any thread.
+using LoopPoster = std::function<void(std::function<void()> task)>;
+
+// Installs poster for the calling thread (an empty one removes it). Sinks created on this
+// thread afterwards are pumped through it.
+void InstallLoopPoster(LoopPoster poster);
 
 enum class SinkDelivery { OwnerThread, Inline };
 
@@ -56,6 +65,11 @@ private:
     std::condition_variable answered_;
     std::deque<Pending*> queue_;
     bool closed_ = false;
+    // The owner thread's loop poster (empty: the owner calls Pump), and the flag its queued
+    // tasks check, so a task that runs after the sink is gone does nothing. A sink with a
+    // poster is destroyed on its owner thread, where those tasks run.
+    LoopPoster poster_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Send through a handle; a null handle answers 0.

@@ -2,6 +2,7 @@
 #include "cli_sandbox.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,8 +90,19 @@ pid_t CliSandbox::Start(const std::vector<std::string>& args, const std::string&
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // The signals the tests send act as in a terminal, also when the test runner was started
+    // in the background, which passes SIGINT on as ignored.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) pid = -1;
+    if (posix_spawn(&pid, argp[0], &actions, &attributes, argp.data(), envp.data()) != 0) pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -110,11 +122,11 @@ std::vector<std::string> CliSandbox::LogFiles() const {
 
 bool CliSandbox::LogVerifies(const std::string& logPath) const {
     const knr::testing::CommandResult run = Run({"/checklog", logPath});
-    return run.output.find("Message: The log file is unchanged") != std::string::npos;
+    return run.output.find("Message: The log file is intact") != std::string::npos;
 }
 
 std::vector<LogRow> ReadLogRows(const std::string& logPath) {
-    static const std::regex row(R"re(<tr><td class="state"><img src="[^"]*img/symb_(success|failed)_small\.gif"[^>]*></td><td class="path">([^<]*)<[^\n]*)re");
+    static const std::regex row(R"re(<tr><td class="state"><span class="icon small" data-img="symb_(success|failed)_small\.gif"[^>]*></span></td><td class="path">([^<]*)<[^\n]*)re");
     const std::string page = ReadFile(logPath);
     std::vector<LogRow> rows;
     for (std::sregex_iterator it(page.begin(), page.end(), row), end; it != end; ++it)

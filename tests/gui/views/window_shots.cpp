@@ -1,0 +1,96 @@
+// Renders every window of the program into PNG files (Qt offscreen), in the language that
+// LANG selects, for the README and for looking at: the progress window in the middle of a
+// job, the wait window, and the summary after a job with errors and after a clean one.
+// Usage: knr_window_shots OUTPUT_FOLDER SUFFIX   (files "<window>-<SUFFIX>.png")
+#include <QApplication>
+#include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/text_service.h"
+#include "log/log_services.h"
+#include "platform/named_objects.h"
+#include "shred/callback_dialog.h"
+#include "ui/progress_dialog.h"
+#include "ui/summary_dialog.h"
+#include "ui/wait_window.h"
+
+namespace {
+
+bool Save(QWidget& window, const std::string& file) {
+    window.show();
+    window.adjustSize();
+    QApplication::processEvents();
+    const bool saved = window.grab().save(QString::fromStdString(file), "PNG");
+    if (!saved) std::fprintf(stderr, "could not write %s\n", file.c_str());
+    return saved;
+}
+
+bool ShootProgress(const std::string& file) {
+    knr::ui::ProgressDialog window;
+    knr::CKNRTKelnorCallBackDialog progress(true, knr::TextService::Instance().CurrentLanguage(), &window);
+    window.Bind(progress);
+    window.show();
+    progress.SetTotal(1250);
+    for (int i = 0; i < 437; ++i) progress.StepTotal();
+    progress.SetCurrentPercent(63);
+    knr::platform::Event pause(true, true);
+    knr::platform::Event* pauseAddress = &pause;
+    progress.AttachPauseEvent(&pauseAddress);
+    volatile uint8_t abortFlag = 0;
+    progress.AttachAbortFlag(&abortFlag);
+    window.ApplyPending();
+    return Save(window, file);
+}
+
+bool ShootWait(const std::string& file) {
+    knr::TextService& texts = knr::TextService::Instance();
+    knr::ui::WaitWindow window(
+        knr::WaitWindowTextsFor(texts.Text("wait_recycle_bin_text"), texts.Text("wait_recycle_bin_title"), -1));
+    return Save(window, file);
+}
+
+bool ShootSummary(const std::string& file, const std::string& logPath, bool anySuccess, bool anyFailure) {
+    knr::ui::SummaryDialog window;
+    knr::CKNRSummary summary(window, knr::ServiceTexts(), knr::TextService::Instance().CurrentLanguage(), {}, {});
+    summary.SetLogPath(logPath);
+    summary.SetStatus(anySuccess, anyFailure);
+    summary.OnInitDialog();
+    return Save(window, file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: knr_window_shots OUTPUT_FOLDER SUFFIX\n");
+        return 2;
+    }
+    const std::string out = argv[1];
+    const std::string suffix = argv[2];
+    std::filesystem::create_directories(out);
+    const std::string scratch = std::filesystem::temp_directory_path() / ("knr-shots-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(scratch);
+    if (std::getenv("KNR_MACHINE_HIVE") == nullptr) {
+        std::ofstream(scratch + "/machine.reg") << "Windows Registry Editor Version 5.00\n\n"
+                                                   "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
+                                                   "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n"
+                           "\"KNRResource.dll\"=\"" KNR_BIN_DIR "\"\n";
+        ::setenv("KNR_MACHINE_HIVE", (scratch + "/machine.reg").c_str(), 1);
+    }
+    ::setenv("KNR_USER_HIVE", (scratch + "/user.reg").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    knr::TextService::Instance();
+    const std::string logPath = "/home/user/.local/share/Tolvane/Kelnor Shredder/Logs/2026-12-15 21-04-09.html";
+    bool ok = ShootProgress(out + "/progress-" + suffix + ".png");
+    ok = ShootWait(out + "/wait-" + suffix + ".png") && ok;
+    ok = ShootSummary(out + "/summary-errors-" + suffix + ".png", logPath, true, true) && ok;
+    ok = ShootSummary(out + "/summary-success-" + suffix + ".png", "", true, false) && ok;
+    knr::TextService::Destroy();
+    std::filesystem::remove_all(scratch);
+    return ok ? 0 : 1;
+}
