@@ -80,7 +80,11 @@ std::string UsageSections(const std::string& usage) {
         const std::string entry = line.substr(indent);
         const size_t gap = entry.find("  ");
         if (gap != std::string::npos) {
-            out += Tagged(entry.substr(0, gap), entry.substr(entry.find_first_not_of(' ', gap)));
+            // Columns inside the description (a method's short name) become single blanks.
+            std::string description;
+            for (const char c : entry.substr(entry.find_first_not_of(' ', gap)))
+                if (c != ' ' || description.empty() || description.back() != ' ') description += c;
+            out += Tagged(entry.substr(0, gap), description);
         } else if (i + 1 < lines.size() && Indent(lines[i + 1]) > indent) {
             out += Tagged(entry, lines[i + 1].substr(Indent(lines[i + 1])));
             ++i;

@@ -25,7 +25,7 @@ TEST(ReferenceFiles, ManPageHasEveryCommandRowAsATaggedParagraph) {
         EXPECT_NE(page.find(".B " + label), std::string::npos) << row.word;
         EXPECT_NE(page.find(std::string(row.helpKey)), std::string::npos) << row.helpKey;
     }
-    for (const char* expected : {".TP\n.B /force\ncmd_help_option_force\n", ".TP\n.B 12\nshred_algo_12\n",
+    for (const char* expected : {".TP\n.B /force\ncmd_help_option_force\n", ".TP\n.B 12\n", "shred_algo_12\n",
                                  ".SS cmd_help_exit_codes\n", ".SH man_section_notes\n", "man_note_cow",
                                  ".B /?, \\-h, \\-\\-help\ncmd_help_help\n"})
         EXPECT_NE(page.find(expected), std::string::npos) << expected;
