@@ -7,8 +7,10 @@ KNR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev libpugixml-dev
                     libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev)
 # Forensic tests need the file-system tools; the terminal test needs tmux; the report
 # test renders the log in a headless browser; the window test runs a real X server and
-# types into it.
-KNR_TEST_PACKAGES=(util-linux e2fsprogs xfsprogs ntfs-3g btrfs-progs tmux chromium xvfb xdotool)
+# types into it; the fuzz targets of the input readers are built with clang and its
+# libFuzzer runtime.
+KNR_TEST_PACKAGES=(util-linux e2fsprogs xfsprogs ntfs-3g btrfs-progs tmux chromium xvfb xdotool
+                   clang libclang-rt-14-dev)
 
 knr_install_packages() {
     local missing=()

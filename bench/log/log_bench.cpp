@@ -1,6 +1,8 @@
-// Operation log throughput and memory: N entries added and finished (rows, report, seal and
-// XML companion), peak memory of a fresh process for 10,000 and 1,000,000 entries, and
-// "/checklog" verification speed against sha1sum over the same file.
+// Operation log throughput and memory: N entries with the engine's per-file figures added and
+// finished (rows, report, seal and XML companion), peak memory of a fresh process for 10,000
+// and 1,000,000 entries, "/checklog" verification speed against sha1sum over the same file,
+// and a signed log's check (SHA-1, SHA-256 and the Ed25519 signature in one read) against
+// sha1sum followed by sha256sum.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,9 +48,12 @@ double WriteLog(const std::string& path, int n) {
     knr::OperationLog log(knr::LogKind::ShredFiles, -1, 0, 3, false, path, services);
     char source[128];
     knr::LogEntryStats stats{65536, 1, 0, 1, 0};
+    knr::EntryFacts facts{196608, 3, 3, true, 1765836000000, 1765836000042};
     for (int i = 0; i < n; ++i) {
         std::snprintf(source, sizeof source, "/home/user/projects/archive-%04d/document-%07d.pdf", i / 1000, i);
-        log.AddEntry(i % 97 == 0 ? 5 : -100, source, "", 0, &stats, 0);
+        facts.startMs += 42;
+        facts.endMs += 42;
+        log.AddEntry(i % 97 == 0 ? 5 : -100, source, "", 0, &stats, 0, &facts);
     }
     log.Finish();
     return Seconds(start);
@@ -67,7 +72,7 @@ long PeakMemory(const std::string& path, int n) {
     return usage.ru_maxrss;
 }
 
-void Setup(const std::filesystem::path& root) {
+void Setup(const std::filesystem::path& root, const std::string& signingKey = "") {
     std::filesystem::create_directories(root);
     setenv("KNR_MACHINE_HIVE", (root / "machine.reg").c_str(), 1);
     setenv("KNR_USER_HIVE", (root / "user.reg").c_str(), 1);
@@ -75,7 +80,9 @@ void Setup(const std::filesystem::path& root) {
     std::ofstream(root / "machine.reg") << "Windows Registry Editor Version 5.00\n\n"
                                         << "[HKEY_LOCAL_MACHINE\\Software\\BenchCo\\Bench\\Settings]\n"
                                         << "\"TemplatePath\"=\"" << bin << "/template/\"\n"
-                                        << "\"LogPath\"=\"" << (root / "logs").string() << "/\"\n\n"
+                                        << "\"LogPath\"=\"" << (root / "logs").string() << "/\"\n"
+                                        << (signingKey.empty() ? "" : "\"LogSigningKey\"=\"" + signingKey + "\"\n")
+                                        << "\n"
                                         << "[HKEY_LOCAL_MACHINE\\CLSID\\{C6659361-1625-4746-931C-36014B146679}"
                                            "\\InprocServer32]\n"
                                         << "@=\"" << bin << "/KNRReport.dll\"\n";
@@ -108,6 +115,23 @@ int main(int argc, char** argv) {
     const double sha1sum = Seconds(start);
     std::printf("verify: %s, %.0f MB/s; sha1sum %.0f MB/s (exit %d); verify/sha1sum speed ratio %.2f\n",
                 correct ? "correct" : "INCORRECT", megabytes / verify, megabytes / sha1sum, rc, sha1sum / verify);
+
+    // The same log signed: one read of the file feeds SHA-1, SHA-256 and the signature check.
+    const std::string key = (root / "signing.pem").string();
+    const int made = std::system(("openssl genpkey -algorithm ed25519 -out '" + key + "' 2>/dev/null").c_str());
+    Setup(root, key);
+    const std::string signedPath = (root / "signed.html").string();
+    WriteLog(signedPath, big);
+    const double signedMegabytes = static_cast<double>(std::filesystem::file_size(signedPath)) / 1e6;
+    start = Clock::now();
+    const bool signedCorrect = knr::CheckLogFile(signedPath).verdict == knr::LogCheck::Verdict::IntactSigned;
+    const double check = Seconds(start);
+    start = Clock::now();
+    const int rc2 = std::system(("sha1sum '" + signedPath + "' >/dev/null && sha256sum '" + signedPath + "' >/dev/null").c_str());
+    const double both = Seconds(start);
+    std::printf("signed check: %s, %.0f MB/s; sha1sum + sha256sum %.0f MB/s (exit %d, key %d); ratio %.2f\n",
+                signedCorrect ? "intact and signed" : "NOT SIGNED", signedMegabytes / check, signedMegabytes / both, rc2, made,
+                both / check);
     std::filesystem::remove_all(root);
-    return correct ? 0 : 1;
+    return correct && signedCorrect ? 0 : 1;
 }

@@ -39,6 +39,7 @@ ResolvedDrive Resolve(const std::string& rootText) {
     const auto mountPoint = table.ResolveRoot(rootText);
     const platform::Drive* drive = rootText.empty() ? nullptr : table.Find(rootText[0]);
     if (!mountPoint || drive == nullptr) return {{}, KNR_DISK_UNKNOWN_DRIVE};
+    if (!drive->mounted) return {*drive, KNR_DISK_NOT_MOUNTED};
     resolved.drive = *drive;
     resolved.drive.mountPoint = *mountPoint;
     switch (ClassifyFs(drive->fsType)) {
@@ -60,6 +61,15 @@ int32_t OpenError(WorkFolder::OpenError error) {
     }
 }
 
+// Opens the drive's work folder and tells the sink when a reserve left lent by a killed run
+// was given back.
+std::unique_ptr<WorkFolder> OpenWorkFolder(const platform::Drive& drive, WipeReporter& reporter,
+                                           WorkFolder::OpenError* error) {
+    auto work = WorkFolder::Open(drive.mountPoint, drive.fsType, drive.device, error);
+    if (work && work->RestoredReserve()) reporter.ReserveRestored(drive.letter, *work->RestoredReserve());
+    return work;
+}
+
 int32_t FreeSpace(char letter, int32_t method, KnrMessageSink* sink, bool fileTable, bool discard) {
     WipeReporter reporter(sink);
     const ResolvedDrive resolved = Resolve(std::string(1, letter));
@@ -68,7 +78,7 @@ int32_t FreeSpace(char letter, int32_t method, KnrMessageSink* sink, bool fileTa
     if (result == 0) {
         WipeControl control;
         WorkFolder::OpenError error;
-        auto work = WorkFolder::Open(resolved.drive.mountPoint, &error);
+        auto work = OpenWorkFolder(resolved.drive, reporter, &error);
         if (!work) {
             result = tableResult = OpenError(error);
         } else {
@@ -96,7 +106,7 @@ int32_t FileSlack(const char* rootText, int32_t method, KnrMessageSink* sink) {
     if (resolved.error != 0) return resolved.error;
     WipeControl control;
     WorkFolder::OpenError error;
-    auto work = WorkFolder::Open(resolved.drive.mountPoint, &error);
+    auto work = OpenWorkFolder(resolved.drive, reporter, &error);
     if (!work) return OpenError(error);
     return WipeFileSlack(work->RootFd(), work->Fd(), method, control, reporter).result;
 }

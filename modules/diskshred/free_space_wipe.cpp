@@ -335,9 +335,8 @@ int32_t OverwriteFiles(Filler& filler, const FillIo& io, int workFd, const shred
 // removed again (committed by a file-system sync) before the reserve comes back, so the file
 // system is without it only for the moments this takes.
 int32_t WipeReserve(Filler& filler, const FillIo& io, const WipeTarget& target, const shredding::PassPlan& plan,
-                    FreeSpaceOutcome* outcome) {
-    ReserveLend lend(target.fsType, target.device, target.rootFd);
-    if (!lend.Lent()) return KNR_DISK_DONE;
+                    ReserveLend& lend, FreeSpaceOutcome* outcome) {
+    if (!lend.Lend()) return KNR_DISK_DONE;
     AesKey key;
     if (!NewAesKey(&key)) return KNR_DISK_WRITE_ERROR;
     std::vector<FillFile> files;
@@ -349,6 +348,7 @@ int32_t WipeReserve(Filler& filler, const FillIo& io, const WipeTarget& target, 
     }
     outcome->files += static_cast<int32_t>(files.size());
     ::syncfs(target.rootFd);
+    lend.GiveBack();
     return result;
 }
 
@@ -377,6 +377,8 @@ FreeSpaceOutcome WipeFreeSpace(const WipeTarget& target, int32_t method, const W
     if (!ReadFsFacts(target.mountPoint, &facts) || !NewAesKey(&key)) return {KNR_DISK_WRITE_ERROR};
     FreeSpaceOutcome outcome;
     std::vector<FillFile> files;
+    // Recorded now, while the disk still has room for the record.
+    ReserveLend lend(target);
     reporter.AnnounceFreeSpace(facts.freeBytes * plan->passes.size());
     Filler filler(io, control, reporter, facts.blockSize);
     outcome.result = FillBlocks(filler, io, target.workFd, plan->passes[0], key, &files);
@@ -385,7 +387,7 @@ FreeSpaceOutcome WipeFreeSpace(const WipeTarget& target, int32_t method, const W
     for (const FillFile& file : files) outcome.bytesFilled += file.size;
     outcome.files = static_cast<int32_t>(files.size());
     if (outcome.result == KNR_DISK_DONE) outcome.result = OverwriteFiles(filler, io, target.workFd, *plan, files, &key);
-    if (outcome.result == KNR_DISK_DONE) outcome.result = WipeReserve(filler, io, target, *plan, &outcome);
+    if (outcome.result == KNR_DISK_DONE) outcome.result = WipeReserve(filler, io, target, *plan, lend, &outcome);
     if (!RemoveFolderContents(target.workFd) && outcome.result == KNR_DISK_DONE) outcome.result = KNR_DISK_WORK_FOLDER;
     ::syncfs(target.rootFd);
     return outcome;

@@ -31,6 +31,8 @@ enum KnrDiskResult {
     KNR_DISK_PARTIAL = 11,           // done, but some files were skipped (in use, unreadable)
     KNR_DISK_UNSUPPORTED_FS = 12,    // a file system the engine does not wipe (network, pseudo)
     KNR_DISK_VERIFY_FAILED = 13,     // the read-back of a verified pass differed
+    KNR_DISK_NOT_MOUNTED = 14,       // the letter names a folder where nothing is mounted now:
+                                     // wiping it would fill the file system that holds the folder
 };
 
 // Message numbers sent to the sink of the SM variants (the receiver looks only at the two
@@ -47,6 +49,9 @@ enum KnrDiskMessage {
     KNR_MSG_SLACK_DONE = 0x30FE,
     KNR_MSG_FILE_TABLE_STARTED = 0x20FD,
     KNR_MSG_FILE_TABLE_DONE = 0x30FD,
+    // The blocks the file system keeps back were found lent by a run that was killed and
+    // have been given back: first parameter the number of blocks, second the drive letter.
+    KNR_MSG_RESERVE_RESTORED = 0x40FD,
     KNR_MSG_GET_PROGRESS_WINDOW = 25000,
 };
 

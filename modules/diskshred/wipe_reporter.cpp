@@ -58,6 +58,11 @@ void WipeReporter::FileTableDone(char letter, int32_t result) {
     platform::SendToSink(sink_, KNR_MSG_FILE_TABLE_DONE, 0, static_cast<intptr_t>(high | low));
 }
 
+void WipeReporter::ReserveRestored(char letter, uint64_t blocks) {
+    platform::SendToSink(sink_, KNR_MSG_RESERVE_RESTORED, static_cast<uintptr_t>(blocks),
+                         static_cast<intptr_t>(static_cast<uint8_t>(letter)));
+}
+
 void WipeReporter::AnnounceSlack(int32_t files) {
     platform::SendToSink(sink_, KNR_MSG_SLACK_TOTAL_FILES, threadId_, files);
 }

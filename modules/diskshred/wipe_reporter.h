@@ -22,6 +22,8 @@ public:
     void FreeSpaceWritten(uint64_t bytesWritten);
     void FileTableStarted();
     void FileTableDone(char letter, int32_t result);
+    // A reserve that a killed run had left lent was given back (blocks of the file system).
+    void ReserveRestored(char letter, uint64_t blocks);
     void AnnounceSlack(int32_t files);
     void SlackFilesDone(int32_t files);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "diskshred/reserve_lend.h"
 #include "diskshred/slack_wipe.h"
 
 namespace knr::diskshred {
@@ -48,7 +49,8 @@ bool RemoveFolderContents(int dirFd, int depth) {
     return ok;
 }
 
-std::unique_ptr<WorkFolder> WorkFolder::Open(const std::string& mountPoint, OpenError* error) {
+std::unique_ptr<WorkFolder> WorkFolder::Open(const std::string& mountPoint, const std::string& fsType,
+                                             const std::string& device, OpenError* error) {
     *error = OpenError::Failed;
     platform::UniqueFd root(::open(mountPoint.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root.Valid()) return nullptr;
@@ -65,6 +67,7 @@ std::unique_ptr<WorkFolder> WorkFolder::Open(const std::string& mountPoint, Open
     }
     std::unique_ptr<WorkFolder> folder(new WorkFolder(std::move(root), std::move(dir)));
     // Whatever is inside belongs to a run that ended without cleaning up.
+    folder->restoredReserve_ = RestoreRecordedReserve({fsType, device, mountPoint, folder->RootFd(), folder->Fd()});
     RestorePendingSlack(folder->RootFd(), folder->Fd());
     if (!folder->Clear()) return nullptr;
     *error = OpenError::None;

@@ -32,7 +32,7 @@ int32_t Guarded(Body&& body) noexcept {
     }
 }
 
-class ReportObject final : public IKnrReport {
+class ReportObject final : public IKnrReport2 {
 public:
     int32_t BeginReport(const char* productName, const char* programVersion) noexcept override {
         return Guarded([&] {
@@ -48,6 +48,15 @@ public:
             const Record record{Text(itemType), Text(path), Text(operationName), Text(drive), shredAlgorithm,
                                 Text(status), counterA, counterC, counterB, {Text(extra1), Text(extra2), Text(extra3)}};
             return report_.AddRecord(record) ? kReportOk : kReportFailed;
+        });
+    }
+
+    int32_t SetRecordFields(const char* const* names, const char* const* values, int32_t count) noexcept override {
+        return Guarded([&] {
+            RecordFields fields;
+            for (int32_t i = 0; i < count && names && values; ++i) fields.emplace_back(Text(names[i]), Text(values[i]));
+            report_.SetRecordFields(std::move(fields));
+            return kReportOk;
         });
     }
 
@@ -114,7 +123,10 @@ extern "C" __attribute__((visibility("default"))) int32_t KNRCreateReportCompone
     if (!object) return knr::kReportFailed;
     *object = nullptr;
     if (!classId || std::strcmp(classId, knr::kReportClassId) != 0) return knr::kReportNoSuchClass;
-    if (!interfaceId || std::strcmp(interfaceId, knr::kReportInterfaceId) != 0) return knr::kReportNoSuchInterface;
+    if (!interfaceId || (std::strcmp(interfaceId, knr::kReportInterfaceId) != 0 &&
+                         std::strcmp(interfaceId, knr::kReportInterfaceId2) != 0)) {
+        return knr::kReportNoSuchInterface;
+    }
     *object = new (std::nothrow) knr::report::ReportObject;
     return *object ? knr::kReportOk : knr::kReportFailed;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/strings.h"
 #include "xml_text.h"
 
 namespace knr::report {
@@ -37,6 +38,15 @@ std::string UtcNow() {
     return text;
 }
 
+// Names of the fields: lower-case letters, digits and "_", starting with a letter.
+bool IsXmlName(const std::string& name) {
+    if (name.empty() || name[0] < 'a' || name[0] > 'z') return false;
+    for (const char c : name) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    }
+    return true;
+}
+
 void SetText(pugi::xml_node node, std::string_view text) { node.text().set(XmlText(text).c_str()); }
 
 }  // namespace
@@ -65,7 +75,7 @@ bool XmlReport::AddRecord(const Record& r) {
     record.append_attribute("operation").set_value(XmlText(r.operationName).c_str());
     if (!r.drive.empty()) record.append_attribute("drive").set_value(XmlText(r.drive).c_str());
     record.append_attribute("algorithm").set_value(r.shredAlgorithm);
-    record.append_attribute("status").set_value(XmlText(r.status).c_str());
+    record.append_attribute("status").set_value(XmlText(ToLowerAscii(r.status)).c_str());
     record.append_attribute("counter_a").set_value(r.counterA);
     record.append_attribute("counter_b").set_value(r.counterB);
     record.append_attribute("counter_c").set_value(r.counterC);
@@ -74,6 +84,12 @@ bool XmlReport::AddRecord(const Record& r) {
             record.append_attribute(("extra" + std::to_string(i + 1)).c_str()).set_value(XmlText(r.extra[i]).c_str());
         }
     }
+    for (const auto& [name, value] : fields_) {
+        if (IsXmlName(name) && !record.attribute(name.c_str())) {
+            record.append_attribute(name.c_str()).set_value(XmlText(value).c_str());
+        }
+    }
+    fields_.clear();
     pugi::xml_node path = record.append_child("path");
     if (IsXmlText(r.path)) {
         path.text().set(r.path.c_str());

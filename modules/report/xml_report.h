@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace knr::report {
 
@@ -27,12 +29,18 @@ struct Record {
     std::string extra[3];
 };
 
+// Named values of one record, written as attributes in their order.
+using RecordFields = std::vector<std::pair<std::string, std::string>>;
+
 class XmlReport {
 public:
     XmlReport();
 
     void Begin(std::string_view productName, std::string_view programVersion);
+    // Status words are written in lower case ("successful", "failed"), whatever case they
+    // come in; the fields set before are written beside the fixed attributes, then dropped.
     bool AddRecord(const Record& record);
+    void SetRecordFields(RecordFields fields) { fields_ = std::move(fields); }
     // The section's reference for AddValue.
     std::string AddSection(std::string_view name);
     bool AddValue(std::string_view section, std::string_view type, std::string_view name, std::string_view value);
@@ -53,6 +61,7 @@ private:
     int64_t recordCount_ = 0;
     int sectionCount_ = 0;
     bool recordsFailed_ = false;
+    RecordFields fields_;
 };
 
 }  // namespace knr::report

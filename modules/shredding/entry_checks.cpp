@@ -63,6 +63,8 @@ int StatEntry(int dirFd, const char* name, EntryInfo& info) {
     info.size = sx.stx_size;
     info.blockSize = sx.stx_blksize == 0 ? 4096 : sx.stx_blksize;
     info.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    info.inode = sx.stx_ino;
+    info.links = sx.stx_nlink;
     info.hasMountId = (sx.stx_mask & STATX_MNT_ID) != 0;
     info.mountId = sx.stx_mnt_id;
     info.modified = sx.stx_mtime.tv_sec;

@@ -22,6 +22,9 @@ struct EntryInfo {
     uint64_t size = 0;
     uint32_t blockSize = 4096;
     dev_t device = 0;
+    uint64_t inode = 0;
+    // How many names (hard links) the file has.
+    uint32_t links = 1;
     uint64_t mountId = 0;
     bool hasMountId = false;
     int64_t modified = 0;  // seconds since the epoch

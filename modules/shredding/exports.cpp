@@ -3,8 +3,10 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "shredding/knr_shredding.h"
+#include "shredding/link_census.h"
 #include "shredding/shred_engine.h"
 
 namespace {
@@ -49,5 +51,27 @@ extern "C" __attribute__((visibility("default"))) int32_t KNRShredFileByDate(
         return engine.ShredOlderThan(std::string(path), std::string(date));
     } catch (...) {
         return kKnrShredInternalError;
+    }
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t KNRShredBeginJob(const char* const* paths, int32_t count) {
+    try {
+        if (count < 0 || (count > 0 && paths == nullptr)) return kKnrShredBadArgument;
+        std::vector<std::string> targets;
+        for (int32_t i = 0; i < count; ++i) {
+            if (paths[i] != nullptr) targets.emplace_back(paths[i]);
+        }
+        knr::shredding::BeginJob(std::move(targets));
+        return 0;
+    } catch (...) {
+        return kKnrShredInternalError;
+    }
+}
+
+extern "C" __attribute__((visibility("default"))) void KNRShredEndJob() {
+    try {
+        knr::shredding::EndJob();
+    } catch (...) {
+        // Nothing leaves the module.
     }
 }

@@ -2,11 +2,16 @@
 #include "shredding/file_ops.h"
 
 #include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "shredding/direct_write.h"
@@ -15,6 +20,60 @@ namespace knr::shredding {
 namespace {
 
 int Result(int rc) { return rc < 0 ? -errno : 0; }
+
+// Appends [begin, end) to out, joined to the range before it when they touch and agree.
+void AddExtent(std::vector<Extent>& out, uint64_t begin, uint64_t end, bool shared) {
+    if (!out.empty() && out.back().end == begin && out.back().shared == shared) {
+        out.back().end = end;
+        return;
+    }
+    out.push_back({begin, end, shared});
+}
+
+// The extents as the file system's map reports them (FS_IOC_FIEMAP), a batch at a time.
+int MapByFiemap(int fd, uint64_t limit, std::vector<Extent>& out) {
+    constexpr uint32_t kBatch = 128;
+    std::vector<uint64_t> storage((sizeof(fiemap) + kBatch * sizeof(fiemap_extent)) / sizeof(uint64_t) + 1);
+    auto* map = reinterpret_cast<fiemap*>(storage.data());
+    for (uint64_t start = 0; start < limit;) {
+        std::memset(map, 0, sizeof(fiemap));
+        map->fm_start = start;
+        map->fm_length = limit - start;
+        map->fm_extent_count = kBatch;
+        if (::ioctl(fd, FS_IOC_FIEMAP, map) != 0) return -errno;
+        if (map->fm_mapped_extents == 0) break;
+        bool last = false;
+        for (uint32_t i = 0; i < map->fm_mapped_extents; ++i) {
+            const fiemap_extent& extent = map->fm_extents[i];
+            const uint64_t end = std::min<uint64_t>(extent.fe_logical + extent.fe_length, limit);
+            if (extent.fe_logical < end) {
+                AddExtent(out, extent.fe_logical, end, (extent.fe_flags & FIEMAP_EXTENT_SHARED) != 0);
+            }
+            start = std::max<uint64_t>(start, extent.fe_logical + extent.fe_length);
+            last = (extent.fe_flags & FIEMAP_EXTENT_LAST) != 0;
+        }
+        if (last) break;
+    }
+    return 0;
+}
+
+// The data ranges as lseek finds them; it cannot tell shared blocks, and some file systems
+// count preallocated ranges as holes here.
+int MapBySeek(int fd, uint64_t limit, std::vector<Extent>& out) {
+    for (off_t position = 0; static_cast<uint64_t>(position) < limit;) {
+        const off_t data = ::lseek(fd, position, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO) break;
+            return errno == EINVAL ? -EOPNOTSUPP : -errno;
+        }
+        const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+        if (hole < 0) return -errno;
+        if (static_cast<uint64_t>(data) >= limit) break;
+        AddExtent(out, static_cast<uint64_t>(data), std::min(static_cast<uint64_t>(hole), limit), false);
+        position = hole;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -90,6 +149,20 @@ int FileOps::OpenDirect(int fd) {
 }
 
 void FileOps::Close(int fd) { ::close(fd); }
+
+int FileOps::MapExtents(int fd, uint64_t limit, std::vector<Extent>& out) {
+    out.clear();
+    if (MapByFiemap(fd, limit, out) == 0) return 0;
+    out.clear();
+    const int rc = MapBySeek(fd, limit, out);
+    if (rc != 0) out.clear();
+    return rc;
+}
+
+int FileOps::PunchHole(int fd, uint64_t offset, uint64_t length) {
+    return Result(::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                              static_cast<off_t>(length)));
+}
 
 FileOps& FileOps::System() {
     static FileOps ops;

@@ -7,8 +7,18 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace knr::shredding {
+
+// One allocated range of a file, in file offsets.
+struct Extent {
+    uint64_t begin = 0;
+    uint64_t end = 0;
+    // Its blocks belong to another file as well (a reflinked copy or a snapshot).
+    bool shared = false;
+};
 
 class FileOps {
 public:
@@ -32,6 +42,12 @@ public:
     // file system refuses direct I/O.
     virtual int OpenDirect(int fd);
     virtual void Close(int fd);
+    // The allocated ranges of fd that start before limit, in file order, into out (written
+    // data, preallocated and not yet written ranges, data still waiting in the cache); holes
+    // are left out. Answers -EOPNOTSUPP when the file system cannot tell.
+    virtual int MapExtents(int fd, uint64_t limit, std::vector<Extent>& out);
+    // Gives the blocks of [offset, offset + length) back to the file system; the size stays.
+    virtual int PunchHole(int fd, uint64_t offset, uint64_t length);
 
     // The operations of the running system.
     static FileOps& System();

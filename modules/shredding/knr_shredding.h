@@ -7,13 +7,27 @@
 //   "folder"      the whole tree below the folder, then the folder itself.
 //   "folder/*"    everything in the folder ("*" also matches names starting with "."); the
 //                 folder stays.
-//   "dir/a*.t?t"  every entry of dir whose name matches the pattern of the last component.
+//   "dir/a*.t?t"  every entry of dir whose name matches the pattern of the last component
+//                 (fnmatch rules: "\" takes the next character as it is, so "dir/\*" is
+//                 the one entry named "*").
 // KNRShredFileByDate takes a folder and shreds the files below it whose modification time
 // is before the local midnight that starts the date "YYYY-MM-DD"; folders stay.
 //
 // Flags: kKnrShredLeave (1) overwrites and keeps the file (same size, last pass's content);
 // kKnrShredForce (2) also shreds write-protected files (the owner gets write permission
-// first) and files that another process holds open.
+// first), files that another process holds open, and files with other names (hard links)
+// outside the job's targets.
+//
+// What is overwritten: the blocks the file has (written, preallocated, or waiting in the
+// cache) up to its size rounded to the block. Holes of a sparse file stay holes, so nothing
+// is allocated. Blocks shared with another file (a reflinked copy, a snapshot) are left to
+// that file and the result says so (24). A file with several names is overwritten only when
+// all its names lie among the job's targets (else 22, unless "/force"), and then once, at
+// the first of its names the job reaches; the names met later find it empty.
+//
+// Jobs: a caller that shreds several targets one call at a time opens a job with all of
+// them first (KNRShredBeginJob) and closes it after the last call (KNRShredEndJob), keeping
+// the module loaded in between. Without a job, a call's own target is the whole job.
 //
 // Progress callback, in argument order:
 //   1 target        the callback target handed to the export, unchanged
@@ -36,7 +50,8 @@
 //   12 counterA     passes completed on the current file
 //   13 counterB     passes of the method (verification is not a pass)
 //   14 counterC     entries of the job finished so far, this one included once it is done
-//   15 unused (0)
+//   15 verified     on the call with percent 200: 1 when the entry's last pass was read back
+//                   from the disk and matched what was written, else 0; 0 on every other call
 // Result callback: 1 target, 2 path of the entry (UTF-8), 3 unused (0), 4 result of that
 // entry, 5 errno (0 for none).
 //
@@ -82,6 +97,15 @@ enum KnrShredResult : int32_t {
     kKnrShredInternalError = 20,     // out of memory or an unexpected failure inside the engine
     kKnrShredCopyOnWrite = 21,       // overwritten and removed, but a copy-on-write or log-structured
                                      // file system keeps the old blocks until its free space is wiped
+    kKnrShredHardLinked = 22,        // the file has other names (hard links) outside the job's
+                                     // targets; left untouched (no "/force")
+    kKnrShredPartlyOverwritten = 23, // the overwrite failed midway (errno tells why); the file stays
+                                     // under its name with its size and allocation, partly overwritten
+    kKnrShredSharedBlocks = 24,      // overwritten and removed, but blocks shared with other files
+                                     // (reflinked copies, snapshots) still hold its data
+    // Never answered by the engine: the job logs it for a target it did not hand over because
+    // it was stopped first (the target is untouched). Apart from the engine's codes.
+    kKnrShredNotStarted = 99,
 };
 
 typedef void (*KNRShredProgressCallback)(void* target, int32_t percent, int32_t unused3,
@@ -105,5 +129,11 @@ typedef int32_t KNRShredFileByDateFn(char* path, int32_t algorithm, void* target
                                         int32_t reserved, volatile uint8_t* abortFlag,
                                         KNRShredProgressCallback progress,
                                         KNRShredResultCallback result, char* date, int32_t flags);
+
+// Opens a job on the calling thread over count targets (the paths as they will be handed to
+// the exports); a job open before is replaced. Answers 0, or kKnrShredBadArgument.
+typedef int32_t KNRShredBeginJobFn(const char* const* paths, int32_t count);
+// Closes the calling thread's job.
+typedef void KNRShredEndJobFn();
 
 }  // extern "C"

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <thread>
 
 #include "shredding/knr_shredding.h"
@@ -21,16 +20,45 @@ void Fail(OverwriteItem& item, int32_t code, int error) {
     }
 }
 
+// The keystream of key from offset on into out; false on a cipher failure.
+bool StreamAt(const StreamKey& key, uint64_t offset, uint8_t* out, size_t length) {
+    try {
+        Keystream stream(key, offset);
+        return stream.Next(out, length);
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace
 
-void FillWithPattern(const Pass& pass, uint8_t* out, size_t length) {
+void FillWithPattern(const Pass& pass, uint8_t* out, size_t length, size_t phase) {
     if (pass.patternLength <= 1) {
         std::memset(out, pass.pattern[0], length);
         return;
     }
     for (size_t i = 0; i < length; ++i) {
-        out[i] = pass.pattern[i % pass.patternLength];
+        out[i] = pass.pattern[(i + phase) % pass.patternLength];
     }
+}
+
+BlockCursor::BlockCursor(const OverwriteItem& item) : item_(item) {
+    if (!item_.ranges.empty()) offset_ = item_.ranges[0].begin;
+}
+
+bool BlockCursor::Next(uint64_t& offset, size_t& length) {
+    const size_t ranges = item_.ranges.empty() ? 1 : item_.ranges.size();
+    while (range_ < ranges) {
+        const uint64_t end = item_.ranges.empty() ? item_.length : item_.ranges[range_].end;
+        if (offset_ < end) {
+            offset = offset_;
+            length = static_cast<size_t>(std::min<uint64_t>(PassRunner::kBlockSize, end - offset_));
+            offset_ += length;
+            return true;
+        }
+        if (++range_ < ranges) offset_ = item_.ranges[range_].begin;
+    }
+    return false;
 }
 
 PassRunner::PassRunner(FileOps& ops, RunControl& control)
@@ -76,7 +104,22 @@ bool PassRunner::Run(const PassPlan& plan, std::span<OverwriteItem> items, const
     return true;
 }
 
-void PassRunner::FillPattern(const Pass& pass) { FillWithPattern(pass, first_.Data(), kBlockSize); }
+void PassRunner::FillPattern(const Pass& pass) {
+    FillWithPattern(pass, first_.Data(), kBlockSize);
+    phaseFilled_[0] = phaseFilled_[1] = false;
+}
+
+uint8_t* PassRunner::PatternAt(const Pass& pass, uint64_t offset) {
+    const size_t phase = pass.patternLength <= 1 ? 0 : static_cast<size_t>(offset % pass.patternLength);
+    if (phase == 0) return first_.Data();
+    std::unique_ptr<AlignedBuffer>& buffer = phases_[phase - 1];
+    if (!buffer) buffer = std::make_unique<AlignedBuffer>(kBlockSize);
+    if (!phaseFilled_[phase - 1]) {
+        FillWithPattern(pass, buffer->Data(), kBlockSize, phase);
+        phaseFilled_[phase - 1] = true;
+    }
+    return buffer->Data();
+}
 
 bool PassRunner::WritePass(const Pass& pass, OverwriteItem& item, const BlockProgress& progress) {
     if (item.length >= 2 * kBlockSize) {
@@ -90,91 +133,103 @@ bool PassRunner::WritePass(const Pass& pass, OverwriteItem& item, const BlockPro
     if (pass.random) {
         return WriteRandom(item, progress);
     }
-    for (uint64_t offset = 0; offset < item.length;) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSize, item.length - offset));
-        if (!WriteBlock(item, first_.Data(), n, offset)) return true;
-        offset += n;
+    BlockCursor blocks(item);
+    uint64_t offset = 0;
+    size_t length = 0;
+    for (bool more = blocks.Next(offset, length); more;) {
+        if (!WriteBlock(item, PatternAt(pass, offset), length, offset)) return true;
         if (progress) progress(item, item.bytesWritten);
-        if (offset < item.length && !control_.Proceed()) return false;
+        more = blocks.Next(offset, length);
+        if (more && !control_.Proceed()) return false;
     }
     return true;
 }
 
 // The keystream of the next block is produced on a helper thread while this one writes.
 bool PassRunner::WriteRandom(OverwriteItem& item, const BlockProgress& progress) {
-    Keystream stream(item.key);
+    BlockCursor blocks(item);
+    uint64_t offset = 0;
+    size_t length = 0;
+    if (!blocks.Next(offset, length)) return true;
     uint8_t* current = first_.Data();
     uint8_t* next = Second().Data();
-    size_t currentLength = static_cast<size_t>(std::min<uint64_t>(kBlockSize, item.length));
-    if (!stream.Next(current, currentLength)) {
+    if (!StreamAt(item.key, offset, current, length)) {
         Fail(item, kKnrShredInternalError, 0);
         return true;
     }
-    for (uint64_t offset = 0; offset < item.length;) {
-        const uint64_t after = offset + currentLength;
-        const size_t nextLength = static_cast<size_t>(std::min<uint64_t>(kBlockSize, item.length - after));
+    for (;;) {
+        uint64_t nextOffset = 0;
+        size_t nextLength = 0;
+        const bool more = blocks.Next(nextOffset, nextLength);
         bool generated = true;
         {
             std::jthread generator;
-            if (nextLength > 0) {
-                generator = std::jthread([&] { generated = stream.Next(next, nextLength); });
+            if (more) {
+                generator = std::jthread([&] { generated = StreamAt(item.key, nextOffset, next, nextLength); });
             }
-            if (!WriteBlock(item, current, currentLength, offset)) return true;
+            if (!WriteBlock(item, current, length, offset)) return true;
         }
         if (!generated) {
             Fail(item, kKnrShredInternalError, 0);
             return true;
         }
-        offset = after;
         if (progress) progress(item, item.bytesWritten);
-        if (offset < item.length && !control_.Proceed()) return false;
+        if (!more) return true;
+        if (!control_.Proceed()) return false;
         std::swap(current, next);
-        currentLength = nextLength;
+        offset = nextOffset;
+        length = nextLength;
     }
-    return true;
 }
 
 // Large files: two blocks are in flight at once. Each of two threads fills its own buffer
-// (the keystream from the block's offset, or the pattern) and writes it, whole blocks through
-// the direct descriptor, so the device has the next block while the first one completes.
-// Results are booked on this thread afterwards, in file order.
+// (the keystream from the block's offset; a pattern block is filled beforehand) and writes
+// it, whole aligned blocks through the direct descriptor, so the device has the next block
+// while the first one completes. Results are booked on this thread afterwards, in file order.
 bool PassRunner::WriteTwoAtATime(const Pass& pass, OverwriteItem& item, int directFd,
                                  const BlockProgress& progress) {
     uint8_t* const buffers[2] = {first_.Data(), pass.random ? Second().Data() : first_.Data()};
-    for (uint64_t offset = 0; offset < item.length;) {
+    BlockCursor cursor(item);
+    uint64_t offset = 0;
+    size_t length = 0;
+    for (bool more = cursor.Next(offset, length); more;) {
         BlockWrite blocks[2];
         size_t count = 0;
-        for (; count < 2 && offset < item.length; ++count) {
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSize, item.length - offset));
-            blocks[count] = BlockWrite{buffers[count], n, offset, n == kBlockSize ? directFd : item.fd};
-            offset += n;
+        for (; count < 2 && more; ++count) {
+            uint8_t* buffer = pass.random ? buffers[count] : PatternAt(pass, offset);
+            const bool whole = length == kBlockSize && offset % AlignedBuffer::kAlignment == 0;
+            blocks[count] = BlockWrite{buffer, length, offset, whole ? directFd : item.fd};
+            more = cursor.Next(offset, length);
         }
         {
             std::jthread helper;
             if (count == 2) helper = std::jthread([&] { FillAndWrite(pass, item.key, blocks[1]); });
             FillAndWrite(pass, item.key, blocks[0]);
         }
+        // Every block that reached the file counts before a failure is booked, so a failure
+        // after any written byte is told as a partial overwrite.
+        const BlockWrite* failed = nullptr;
         for (size_t i = 0; i < count; ++i) {
             if (!blocks[i].generated) {
                 Fail(item, kKnrShredInternalError, 0);
                 return true;
             }
-            if (!Book(item, blocks[i].written, blocks[i].length)) return true;
+            if (blocks[i].written >= 0 && static_cast<size_t>(blocks[i].written) == blocks[i].length) {
+                item.bytesWritten += blocks[i].length;
+            } else if (failed == nullptr) {
+                failed = &blocks[i];
+            }
         }
+        if (failed != nullptr) return Book(item, failed->written, failed->length);
         if (progress) progress(item, item.bytesWritten);
-        if (offset < item.length && !control_.Proceed()) return false;
+        if (more && !control_.Proceed()) return false;
     }
     return true;
 }
 
 void PassRunner::FillAndWrite(const Pass& pass, const StreamKey& key, BlockWrite& block) {
     if (pass.random) {
-        try {
-            Keystream stream(key, block.offset);
-            block.generated = stream.Next(block.buffer, block.length);
-        } catch (...) {
-            block.generated = false;
-        }
+        block.generated = StreamAt(key, block.offset, block.buffer, block.length);
         if (!block.generated) return;
     }
     block.written = ops_.Write(block.fd, block.buffer, block.length, static_cast<off_t>(block.offset));
@@ -184,10 +239,13 @@ bool PassRunner::WriteBlock(OverwriteItem& item, const uint8_t* data, size_t len
     return Book(item, ops_.Write(item.fd, data, length, static_cast<off_t>(offset)), length);
 }
 
+// A write that fails before any byte of the item was written leaves the file as it was
+// (write failed, disk full); one that fails later leaves it partly overwritten.
 bool PassRunner::Book(OverwriteItem& item, ssize_t written, size_t length) {
     if (written < 0 || static_cast<size_t>(written) != length) {
         const int error = written < 0 ? static_cast<int>(-written) : EIO;
-        Fail(item, error == ENOSPC || error == EDQUOT ? kKnrShredDiskFull : kKnrShredWriteFailed, error);
+        const int32_t untouched = error == ENOSPC || error == EDQUOT ? kKnrShredDiskFull : kKnrShredWriteFailed;
+        Fail(item, item.bytesWritten > 0 ? kKnrShredPartlyOverwritten : untouched, error);
         return false;
     }
     item.bytesWritten += length;
@@ -214,27 +272,32 @@ void PassRunner::SyncPass(std::span<OverwriteItem> items) {
 // with the pattern, or with the keystream regenerated from its key.
 void PassRunner::Verify(const Pass& pass, OverwriteItem& item) {
     ops_.DropCache(item.fd);
-    std::optional<Keystream> stream;
-    if (pass.random) stream.emplace(item.key);
     AlignedBuffer& readBack = ReadBack();
-    for (uint64_t offset = 0; offset < item.length;) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSize, item.length - offset));
-        if (stream && !stream->Next(Second().Data(), n)) {
-            Fail(item, kKnrShredInternalError, 0);
-            return;
+    BlockCursor blocks(item);
+    uint64_t offset = 0;
+    size_t length = 0;
+    while (blocks.Next(offset, length)) {
+        const uint8_t* expected = nullptr;
+        if (pass.random) {
+            if (!StreamAt(item.key, offset, Second().Data(), length)) {
+                Fail(item, kKnrShredInternalError, 0);
+                return;
+            }
+            expected = Second().Data();
+        } else {
+            expected = PatternAt(pass, offset);
         }
-        const uint8_t* expected = stream ? Second().Data() : first_.Data();
-        const ssize_t got = ops_.Read(item.fd, readBack.Data(), n, static_cast<off_t>(offset));
-        if (got < 0 || static_cast<size_t>(got) != n) {
+        const ssize_t got = ops_.Read(item.fd, readBack.Data(), length, static_cast<off_t>(offset));
+        if (got < 0 || static_cast<size_t>(got) != length) {
             Fail(item, kKnrShredReadFailed, got < 0 ? static_cast<int>(-got) : EIO);
             return;
         }
-        if (std::memcmp(readBack.Data(), expected, n) != 0) {
+        if (std::memcmp(readBack.Data(), expected, length) != 0) {
             Fail(item, kKnrShredVerifyFailed, 0);
             return;
         }
-        offset += n;
     }
+    item.verified = true;
 }
 
 }  // namespace knr::shredding

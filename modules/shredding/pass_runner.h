@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "shredding/aligned_buffer.h"
 #include "shredding/file_ops.h"
@@ -17,16 +18,28 @@
 
 namespace knr::shredding {
 
+// A range of file offsets, [begin, end).
+struct ByteRange {
+    uint64_t begin = 0;
+    uint64_t end = 0;
+};
+
 // One open file to overwrite.
 struct OverwriteItem {
     int fd = -1;
-    // Bytes to cover: the size rounded up to the file system's block.
+    // Bytes to cover: the sum of ranges, or (without ranges) the size rounded up to the file
+    // system's block.
     uint64_t length = 0;
+    // The ranges to cover in file order, each a whole number of blocks; none: [0, length).
+    // Holes of a sparse file and blocks shared with other files are left out of them.
+    std::vector<ByteRange> ranges;
     // kKnrShredOk while the item is healthy, else its failure code and errno.
     int32_t result = -100;
     int32_t systemError = 0;
     uint64_t bytesWritten = 0;
     int32_t passesDone = 0;
+    // The last pass was read back from the disk and matched.
+    bool verified = false;
     // The key of the item's latest random pass (each file gets its own stream).
     StreamKey key;
 };
@@ -68,6 +81,10 @@ private:
     void Verify(const Pass& pass, OverwriteItem& item);
     void FillPattern(const Pass& pass);
 
+    // A block of the current pattern as it stands at offset in the file (a three-byte
+    // pattern at the phase offset % 3 there).
+    uint8_t* PatternAt(const Pass& pass, uint64_t offset);
+
     // The second block buffer (random passes) and the read-back buffer (verification) are
     // made on first use: a zero pass never touches them.
     AlignedBuffer& Second();
@@ -78,9 +95,25 @@ private:
     AlignedBuffer first_;
     std::unique_ptr<AlignedBuffer> second_;
     std::unique_ptr<AlignedBuffer> readBack_;
+    // The pattern at phases 1 and 2, made when a range starts there (sparse files only).
+    std::unique_ptr<AlignedBuffer> phases_[2];
+    bool phaseFilled_[2] = {false, false};
 };
 
-// Fills out with pattern bytes as if the stream started at offset 0.
-void FillWithPattern(const Pass& pass, uint8_t* out, size_t length);
+// Walks an item's ranges in blocks of at most PassRunner::kBlockSize, in file order.
+class BlockCursor {
+public:
+    explicit BlockCursor(const OverwriteItem& item);
+    // The next block; false after the last one.
+    bool Next(uint64_t& offset, size_t& length);
+
+private:
+    const OverwriteItem& item_;
+    size_t range_ = 0;
+    uint64_t offset_ = 0;
+};
+
+// Fills out with pattern bytes as if the stream started phase bytes before out.
+void FillWithPattern(const Pass& pass, uint8_t* out, size_t length, size_t phase = 0);
 
 }  // namespace knr::shredding

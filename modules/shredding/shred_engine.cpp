@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "shredding/allocation.h"
 #include "shredding/keystream.h"
 #include "shredding/unique_fd.h"
 
@@ -34,10 +36,18 @@ struct Engine::Batch {
         std::string name;
         std::string path;
         uint64_t size = 0;
+        LinkCensus::Key identity;
+        Footprint footprint;
+        // The file has other names, all among the job's targets (or "/force" was given).
+        std::optional<LinkCensus::Key> linked;
     };
     std::vector<Entry> entries;
     std::vector<OverwriteItem> items;
     uint64_t bytes = 0;
+
+    bool Holds(const LinkCensus::Key& identity) const {
+        return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.identity == identity; });
+    }
 };
 
 struct Engine::Located {
@@ -113,7 +123,9 @@ std::optional<time_t> LocalMidnight(const std::string& date) {
 }
 
 Engine::Engine(const EngineOptions& options, FileOps& ops)
-    : options_(options), ops_(ops), control_(options.abortFlag) {}
+    : options_(options), ops_(ops), control_(options.abortFlag), job_(CurrentJob()) {
+    census_ = job_ ? job_.get() : &ownCensus_;
+}
 
 int32_t Engine::ShredTarget(const std::string& path) {
     Selection selection;
@@ -141,24 +153,20 @@ int32_t Engine::Run(const std::string& path, const Selection& selection) {
         return kKnrShredBadMethod;
     }
     plan_ = std::move(*plan);
+    currentPath_ = path;
     Located where;
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-    const size_t slash = trimmed.rfind('/');
-    where.pattern = selection.mode != Selection::Mode::OlderThan &&
-                    HasWildcard(slash == std::string::npos ? trimmed : trimmed.substr(slash + 1));
-    const int32_t located = Locate(trimmed, where.pattern, where);
+    Selection effective;
+    const int32_t located = Prepare(path, selection, where, effective);
     if (located != kKnrShredOk) {
         Report(path, located, located == kKnrShredNotFound ? ENOENT : 0);
         return located;
     }
-    Selection effective = selection;
-    if (where.pattern) {
-        effective.mode = Selection::Mode::Pattern;
-        effective.pattern = where.name;
-    }
     counting_ = true;
+    // Without a job, the names this walk meets are all the census there is.
+    recording_ = census_ == &ownCensus_;
     WalkTop(where, effective);
+    recording_ = false;
+    if (census_ == &ownCensus_) ownCensus_.MarkBuilt();
     if (where.pattern && !matched_) {
         Report(path, kKnrShredNotFound, ENOENT);
         return kKnrShredNotFound;
@@ -171,6 +179,62 @@ int32_t Engine::Run(const std::string& path, const Selection& selection) {
     runner_.emplace(ops_, control_);
     WalkTop(where, effective);
     return aborted_ ? kKnrShredAborted : firstFailure_;
+}
+
+// Reads path as a target (a pattern in its last component, or a plain path) and locates it.
+int32_t Engine::Prepare(const std::string& path, const Selection& selection, Located& where, Selection& effective) {
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const size_t slash = trimmed.rfind('/');
+    where.pattern = selection.mode != Selection::Mode::OlderThan &&
+                    HasWildcard(slash == std::string::npos ? trimmed : trimmed.substr(slash + 1));
+    const int32_t located = Locate(trimmed, where.pattern, where);
+    effective = selection;
+    if (where.pattern) {
+        effective.mode = Selection::Mode::Pattern;
+        effective.pattern = where.name;
+    }
+    return located;
+}
+
+// Walks every target of the job (and this call's own, should the caller have left it out)
+// the way the shredding walk does, recording the names of multiply linked files.
+void Engine::TakeJobCensus() {
+    std::vector<std::string> targets = job_->Targets();
+    if (std::find(targets.begin(), targets.end(), currentPath_) == targets.end()) targets.push_back(currentPath_);
+    for (const std::string& target : targets) {
+        Engine walker(EngineOptions{}, ops_);
+        walker.census_ = job_.get();
+        Located where;
+        Selection effective;
+        if (walker.Prepare(target, Selection{}, where, effective) != kKnrShredOk) continue;
+        walker.counting_ = true;
+        walker.recording_ = true;
+        walker.WalkTop(where, effective);
+    }
+    job_->MarkBuilt();
+}
+
+void Engine::RecordName(const EntryInfo& folderInfo, const std::string& path, const char* name,
+                        const EntryInfo& info) {
+    if (info.kind != EntryKind::RegularFile || info.links <= 1) return;
+    census_->Record({static_cast<uint64_t>(info.device), info.inode},
+                    {static_cast<uint64_t>(folderInfo.device), folderInfo.inode, name, path});
+}
+
+// A file with more than one name is overwritten only when every name lies among the job's
+// targets (or with "/force"), and then once: overwrite tells whether its content still needs
+// the passes. Answers kKnrShredOk or kKnrShredHardLinked.
+int32_t Engine::CheckNames(const EntryInfo& now, bool& overwrite, std::optional<LinkCensus::Key>& linked) {
+    overwrite = true;
+    if (now.links <= 1) return kKnrShredOk;
+    const LinkCensus::Key key{static_cast<uint64_t>(now.device), now.inode};
+    if (!census_->Built()) TakeJobCensus();
+    const bool inside = census_->NamesNow(key) >= now.links;
+    if (!inside && (options_.flags & kKnrShredForce) == 0) return kKnrShredHardLinked;
+    linked = key;
+    overwrite = !census_->Overwritten(key);
+    return kKnrShredOk;
 }
 
 // Opens the folder that holds the target (or the pattern's folder) and refuses the roots
@@ -218,6 +282,9 @@ void Engine::WalkTop(Located& where, const Selection& selection) {
     }
     if (selection.mode == Selection::Mode::OlderThan && where.info.modified >= selection.cutoff) return;
     if (counting_) {
+        if (recording_) {
+            RecordName(where.parentInfo, Join(where.parentPath, where.name.c_str()), where.name.c_str(), where.info);
+        }
         ++total_;
         return;
     }
@@ -285,6 +352,7 @@ bool Engine::VisitEntry(int folderFd, const EntryInfo& folderInfo, const std::st
     }
     if (selection.mode == Selection::Mode::OlderThan && info.modified >= selection.cutoff) return true;
     if (counting_) {
+        if (recording_) RecordName(folderInfo, path, name, info);
         ++total_;
         return true;
     }
@@ -311,19 +379,39 @@ bool Engine::HandleFile(int folderFd, const std::string& folderPath, const char*
         case EntryKind::RegularFile:
             break;
     }
+    const LinkCensus::Key identity{static_cast<uint64_t>(info.device), info.inode};
+    // Another name of this file waiting in the batch is finished first: its open descriptor
+    // would make this one look in use, and this one may need no passes once it is done.
+    if (info.links > 1 && batch.Holds(identity)) FlushBatch(batch);
     OpenedFile opened = OpenForOverwrite(folderFd, name, info, (options_.flags & kKnrShredForce) != 0);
     if (opened.result != kKnrShredOk) {
         ReportDone(path, opened.result, opened.systemError, nullptr);
         return true;
     }
-    const bool alone = info.size > kBatchFileLimit;
-    if (alone) FlushBatch(batch);
+    EntryInfo now;
+    if (const int error = StatEntry(opened.fd.Get(), "", now); error != 0) {
+        ReportDone(path, kKnrShredAccessDenied, error, nullptr);
+        return true;
+    }
+    Batch::Entry entry{std::move(opened.fd), name, path, now.size, identity, {}, std::nullopt};
+    bool overwrite = true;
+    if (const int32_t names = CheckNames(now, overwrite, entry.linked); names != kKnrShredOk) {
+        ReportDone(path, names, 0, nullptr);
+        return true;
+    }
     OverwriteItem item;
-    item.fd = opened.fd.Get();
-    item.length = (info.size + info.blockSize - 1) / info.blockSize * info.blockSize;
-    batch.entries.push_back({std::move(opened.fd), name, path, info.size});
-    batch.items.push_back(item);
-    batch.bytes += item.length;
+    item.fd = entry.fd.Get();
+    entry.footprint = PlanOverwrite(ops_, item.fd, now.size, now.blockSize, item);
+    if (!overwrite) {
+        // This job overwrote the file under another of its names: this name is only removed.
+        item.ranges.clear();
+        item.length = 0;
+    }
+    const bool alone = item.length > kBatchFileLimit;
+    if (alone) FlushBatch(batch);
+    batch.entries.push_back(std::move(entry));
+    batch.items.push_back(std::move(item));
+    batch.bytes += batch.items.back().length;
     if (alone || batch.entries.size() >= kBatchFiles || batch.bytes >= kBatchBytes) FlushBatch(batch);
     return !aborted_;
 }
@@ -387,6 +475,7 @@ void Engine::FlushBatch(Batch& batch) {
         aborted_ = true;
         for (size_t i = 0; i < batch.entries.size(); ++i) {
             OverwriteItem& item = batch.items[i];
+            GiveBack(ops_, item, batch.entries[i].size, batch.entries[i].footprint);
             if (item.result == kKnrShredOk) item.result = kKnrShredAborted;
             ReportDone(batch.entries[i].path, item.result, item.systemError, &item);
         }
@@ -398,7 +487,12 @@ void Engine::FlushBatch(Batch& batch) {
     const bool leave = (options_.flags & kKnrShredLeave) != 0;
     for (size_t i = 0; i < batch.entries.size(); ++i) {
         OverwriteItem& item = batch.items[i];
-        if (item.result != kKnrShredOk) continue;
+        if (item.result != kKnrShredOk) {
+            // The file stays: with its own size, and without blocks the attempt gave it.
+            GiveBack(ops_, item, batch.entries[i].size, batch.entries[i].footprint);
+            continue;
+        }
+        if (batch.entries[i].linked) census_->MarkOverwritten(*batch.entries[i].linked);
         const int rc = ops_.Truncate(item.fd, leave ? static_cast<off_t>(batch.entries[i].size) : 0);
         if (rc != 0) {
             item.result = kKnrShredWriteFailed;
@@ -420,10 +514,16 @@ void Engine::FlushBatch(Batch& batch) {
     // hidden name of their own.
     for (Batch::Entry& entry : batch.entries) entry.fd.Reset();
     if (!leave) FinishBatchNames(batch);
-    // Done as well as it can be, but the old blocks stay where the file system put them.
-    if (OnCopyOnWriteFileSystem(batch.folderFd)) {
-        for (OverwriteItem& item : batch.items) {
-            if (item.result == kKnrShredOk) item.result = kKnrShredCopyOnWrite;
+    // Done as well as it can be, but the old data stays in blocks that another file still
+    // uses, or where a copy-on-write file system put it.
+    const bool copyOnWrite = OnCopyOnWriteFileSystem(batch.folderFd);
+    for (size_t i = 0; i < batch.entries.size(); ++i) {
+        OverwriteItem& item = batch.items[i];
+        if (item.result != kKnrShredOk) continue;
+        if (batch.entries[i].footprint.shared) {
+            item.result = kKnrShredSharedBlocks;
+        } else if (copyOnWrite) {
+            item.result = kKnrShredCopyOnWrite;
         }
     }
     for (size_t i = 0; i < batch.entries.size(); ++i) {
@@ -492,7 +592,8 @@ void Engine::ReportDone(const std::string& path, int32_t result, int32_t systemE
         const uint64_t bytes = item != nullptr ? item->bytesWritten : 0;
         options_.progress(options_.target, 200, 0, total_, 0, 0, 0, control_.PauseEventAddress(), 0,
                           static_cast<uint32_t>(bytes), static_cast<uint32_t>(bytes >> 32),
-                          item != nullptr ? item->passesDone : 0, PassCount(options_.method), finished_, 0);
+                          item != nullptr ? item->passesDone : 0, PassCount(options_.method), finished_,
+                          item != nullptr && item->verified ? 1 : 0);
     }
     if (options_.result != nullptr) options_.result(options_.target, path.c_str(), 0, result, systemError);
 }

@@ -1,11 +1,13 @@
 // The shredding engine behind the exports: resolves a target (file, folder, "folder/*",
 // pattern, or the old files below a folder), refuses what must never be touched, counts
-// what it will go through, then overwrites, renames and removes entry by entry, small files
-// in batches, reporting through the two callbacks. One Engine serves one export call.
+// what it will go through, then overwrites the blocks each file has, renames and removes
+// entry by entry, small files in batches, reporting through the two callbacks. One Engine
+// serves one export call; a job open on the thread tells it the caller's other targets.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "shredding/entry_checks.h"
 #include "shredding/file_ops.h"
 #include "shredding/knr_shredding.h"
+#include "shredding/link_census.h"
 #include "shredding/pass_runner.h"
 #include "shredding/run_control.h"
 #include "shredding/shred_methods.h"
@@ -52,7 +55,11 @@ private:
     struct Located;
 
     int32_t Run(const std::string& path, const Selection& selection);
+    int32_t Prepare(const std::string& path, const Selection& selection, Located& where, Selection& effective);
     int32_t Locate(const std::string& path, bool pattern, Located& where);
+    void RecordName(const EntryInfo& folderInfo, const std::string& path, const char* name, const EntryInfo& info);
+    void TakeJobCensus();
+    int32_t CheckNames(const EntryInfo& now, bool& overwrite, std::optional<LinkCensus::Key>& linked);
     void WalkTop(Located& where, const Selection& selection);
     bool WalkFolder(int folderFd, const EntryInfo& folderInfo, const std::string& folderPath,
                     const Selection& selection, bool top);
@@ -76,6 +83,13 @@ private:
     RunControl control_;
     PassPlan plan_;
     std::optional<PassRunner> runner_;
+    // The names of multiply linked files: the job's census, or this call's own.
+    std::shared_ptr<LinkCensus> job_;
+    LinkCensus ownCensus_{{}};
+    LinkCensus* census_ = nullptr;
+    // Recording names into census_ while counting.
+    bool recording_ = false;
+    std::string currentPath_;
     bool counting_ = false;
     bool aborted_ = false;
     bool matched_ = false;

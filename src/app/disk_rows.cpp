@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/checked_arguments.h"
 #include "app/command_rows.h"
 #include "disk/disk_wipe_job.h"
 #include "foundation/text_service.h"
@@ -15,9 +16,11 @@ int32_t RunBackgroundWipe(const CommandCall& call) {
 
 int32_t RunDiskDialog(const CommandCall& call) { return DialogNotAvailableYet(call); }
 
+// "/ws", "/wfs": item 2 the drive letters, item 3 the method.
 int32_t RunDiskWipe(const CommandCall& call) {
-    const std::vector<std::string> args(call.items.begin(), call.items.end());
-    return disk::RunConsoleWipe(args, TextService::Instance().CurrentLanguage());
+    const std::optional<int32_t> method = CheckedMethod(call, 3);
+    if (!method) return kRefusedArgumentsExit;
+    return disk::RunConsoleWipe(ItemsWithMethodNumber(call, 3, *method), TextService::Instance().CurrentLanguage());
 }
 
 }  // namespace knr

@@ -1,9 +1,10 @@
-// The shred commands of the console: their arguments read into a CommandShredJob, which
-// then runs.
+// The shred commands of the console: their arguments checked and read into a
+// CommandShredJob, which then runs.
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 
+#include "app/checked_arguments.h"
 #include "app/command_arguments.h"
 #include "app/command_rows.h"
 #include "foundation/strings.h"
@@ -27,9 +28,11 @@ void MakeAbsolute(std::vector<std::string>& targets) {
 
 // "/ss" and "/ssl": item 2 the algorithm, then targets and options.
 int32_t RunShredFiles(const CommandCall& call) {
+    const std::optional<int32_t> method = CheckedMethod(call, 2);
+    if (!method) return kRefusedArgumentsExit;
     const ShredArguments scanned = ScanShredArguments(call.items.subspan(3));
     CommandShredJob job;
-    job.algorithm = ParseLeadingInt(call.items[2]);
+    job.algorithm = *method;
     job.flags = scanned.flags;
     job.targets = scanned.targets;
     MakeAbsolute(job.targets);
@@ -44,16 +47,20 @@ int32_t RunShredFiles(const CommandCall& call) {
 
 // "/ssotd" (item 3 a date) and "/ssotnd" (item 3 a day count above 0); targets from item 4.
 int32_t RunShredByDate(const CommandCall& call) {
+    const std::optional<int32_t> method = CheckedMethod(call, 2);
+    if (!method) return kRefusedArgumentsExit;
     CommandShredJob job;
     job.byDate = true;
     if (IEquals(call.Word(), "/ssotnd")) {
-        const int32_t days = ParseLeadingInt(call.items[3]);
-        if (days <= 0) return -1;
-        job.date = DateDaysBefore(static_cast<int64_t>(std::time(nullptr)), days);
+        const std::optional<int32_t> days = CheckedDayCount(call, 3);
+        if (!days) return kRefusedArgumentsExit;
+        job.date = DateDaysBefore(static_cast<int64_t>(std::time(nullptr)), *days);
     } else {
-        job.date = call.items[3];
+        const std::optional<std::string> date = CheckedDate(call, 3);
+        if (!date) return kRefusedArgumentsExit;
+        job.date = *date;
     }
-    job.algorithm = ParseLeadingInt(call.items[2]);
+    job.algorithm = *method;
     job.targets = DateCommandTargets(call.items.subspan(4));
     MakeAbsolute(job.targets);
     job.logged = true;

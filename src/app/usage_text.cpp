@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/command_arguments.h"
 #include "app/command_table.h"
 #include "foundation/format_text.h"
 
@@ -126,7 +127,9 @@ std::string UsageText(const std::function<std::string(std::string_view)>& text) 
     for (int method = 0; method < kMethods; ++method) {
         const std::string number = std::to_string(method);
         out += Padded(number.size() < 2 ? " " + number : number, 7);
-        out += text("shred_algo_" + number);
+        std::string name(MethodName(method));
+        name.resize(13, ' ');
+        out += name + text("shred_algo_" + number);
         out += '\n';
     }
     AppendHeading(out, text("cmd_help_exit_codes"));

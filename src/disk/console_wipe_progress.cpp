@@ -46,10 +46,18 @@ void WipeProgressLine::Complete() {
     done_ = total_;
 }
 
-ConsoleWipeProgress::ConsoleWipeProgress() : console_(ConsoleView::Instance()) {
+ConsoleWipeProgress::ConsoleWipeProgress(std::function<void(const DiskMessage&)> onNotice)
+    : console_(ConsoleView::Instance()) {
     sink_ = std::make_shared<platform::MessageSink>(
-        [this](uint32_t message, uintptr_t w, intptr_t l) -> intptr_t {
-            if (line_.Apply(DecodeDiskMessage(message, w, l))) Draw();
+        [this, onNotice = std::move(onNotice)](uint32_t message, uintptr_t w, intptr_t l) -> intptr_t {
+            const DiskMessage decoded = DecodeDiskMessage(message, w, l);
+            if (decoded.kind == DiskMessageKind::ReserveRestored && onNotice) {
+                if (drawn_) console_.EndLine();
+                drawn_ = false;
+                onNotice(decoded);
+            } else if (line_.Apply(decoded)) {
+                Draw();
+            }
             return 0;
         },
         platform::SinkDelivery::Inline);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,9 +46,10 @@ private:
 inline constexpr int32_t kWipeDone = 1;
 
 // Publishes a line drawer for the time of one engine call; draws only on a terminal.
+// Notices that are not progress (a reserve given back) go to onNotice, on a line of their own.
 class ConsoleWipeProgress {
 public:
-    ConsoleWipeProgress();
+    explicit ConsoleWipeProgress(std::function<void(const DiskMessage&)> onNotice = {});
     ~ConsoleWipeProgress();  // stops listening and ends the line, when Finish did not
     ConsoleWipeProgress(const ConsoleWipeProgress&) = delete;
     ConsoleWipeProgress& operator=(const ConsoleWipeProgress&) = delete;

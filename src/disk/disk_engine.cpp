@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "diskshred/knr_diskshred.h"
 #include "foundation/engine_module.h"
 #include "foundation/format_text.h"
+#include "foundation/text_service.h"
+#include "platform/drive_table.h"
 
 namespace knr::disk {
 namespace {
@@ -33,30 +36,44 @@ Fn* Find(const EngineModule& module, const char* name, bool withPath) {
 
 std::string RootText(char letter) { return FormatText("%c:\\", letter); }
 
+// The engine refused the letter because nothing is mounted at its folder: names the folder
+// on standard error. Answers result unchanged.
+int32_t Explained(int32_t result, char letter) {
+    if (result != KNR_DISK_NOT_MOUNTED) return result;
+    const platform::DriveTable table = platform::DriveTable::Load();
+    const platform::Drive* drive = table.Find(letter);
+    const std::string folder = drive != nullptr ? drive->mountPoint : std::string();
+    const char shown = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter);
+    const std::string text = FormatText(TextService::Instance().Text("drive_not_mounted"), shown, folder);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    return result;
+}
+
 }  // namespace
 
 int32_t WipeFreeDiskSpace(char letter, int32_t algorithm) {
     EngineModule module(kDiskModuleName, PathCleaning::CollapseAll);
     auto* fn = Find<FreeSpaceFn>(module, "KNRWipeFreeDiskSpace", true);
-    return fn ? fn(static_cast<unsigned char>(letter), algorithm, 0, 0, 0, 0, 0, 1) : 0;
+    return fn ? Explained(fn(static_cast<unsigned char>(letter), algorithm, 0, 0, 0, 0, 0, 1), letter) : 0;
 }
 
 int32_t WipeFileSlack(char letter, int32_t algorithm) {
     EngineModule module(kDiskModuleName, PathCleaning::CollapseAll);
     auto* fn = Find<SlackFn>(module, "KNRWipeFileSlack", false);
-    return fn ? fn(RootText(letter).c_str(), algorithm, 0, 0, 0, 0, 0, 0) : 0;
+    return fn ? Explained(fn(RootText(letter).c_str(), algorithm, 0, 0, 0, 0, 0, 0), letter) : 0;
 }
 
 int32_t WipeFreeDiskSpaceSM(char letter, int32_t algorithm, KnrMessageSink* sink, int32_t fileTable) {
     EngineModule module(kDiskModuleName, PathCleaning::CollapseAll);
     auto* fn = Find<FreeSpaceSmFn>(module, "KNRWipeFreeDiskSpaceSM", false);
-    return fn ? fn(static_cast<unsigned char>(letter), algorithm, sink, fileTable) : 0;
+    return fn ? Explained(fn(static_cast<unsigned char>(letter), algorithm, sink, fileTable), letter) : 0;
 }
 
 int32_t WipeFileSlackSM(char letter, int32_t algorithm, KnrMessageSink* sink) {
     EngineModule module(kDiskModuleName, PathCleaning::CollapseAll);
     auto* fn = Find<SlackSmFn>(module, "KNRWipeFileSlackSM", false);
-    return fn ? fn(RootText(letter).c_str(), algorithm, sink, 0) : 0;
+    return fn ? Explained(fn(RootText(letter).c_str(), algorithm, sink, 0), letter) : 0;
 }
 
 }  // namespace knr::disk

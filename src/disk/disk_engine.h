@@ -1,6 +1,7 @@
 // Calls into the disk engine "KNRDiskShred.dll": each call finds and loads the module,
 // calls one entry point and unloads it. A missing module or entry point prints its
-// "Message: ..." line and answers 0, which the jobs log like any other result.
+// "Message: ..." line and answers 0, which the jobs log like any other result. A letter the
+// engine refuses because nothing is mounted at its folder is explained on standard error.
 #pragma once
 
 #include <cstdint>

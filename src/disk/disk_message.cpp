@@ -52,6 +52,11 @@ DiskMessage DecodeDiskMessage(uint32_t message, uintptr_t wParam, intptr_t lPara
         case 0x30FE: return Completion(DiskMessageKind::SlackDone, wParam, lParam, 0);
         case 0x20FD: m.kind = DiskMessageKind::FileTableStarted; break;
         case 0x30FD: return Completion(DiskMessageKind::FileTableDone, wParam, lParam, 500);
+        case 0x40FD:
+            m.kind = DiskMessageKind::ReserveRestored;
+            m.value = static_cast<int64_t>(wParam);
+            m.letter = static_cast<char>(lParam & 0xFF);
+            break;
         default: break;
     }
     return m;

@@ -23,6 +23,7 @@ enum class DiskMessageKind {
     SlackDone,         // threadId, result, letter
     FileTableStarted,  // threadId
     FileTableDone,     // result, letter
+    ReserveRestored,   // value = blocks given back, letter
 };
 
 struct DiskMessage {

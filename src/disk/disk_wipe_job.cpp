@@ -13,6 +13,7 @@
 #include "disk/console_wipe_progress.h"
 #include "disk/disk_engine.h"
 #include "disk/disk_message.h"
+#include "disk/reserve_notice.h"
 #include "foundation/format_text.h"
 #include "foundation/strings.h"
 #include "foundation/text_service.h"
@@ -91,20 +92,21 @@ int32_t RunConsoleWipe(const std::vector<std::string>& args, int32_t languageInd
     OperationLog log(LogKind::DiskWipe, 0, languageIndex, request.algorithm, false, "");
     {
         AbortRelay relay;
+        const auto notice = [&log](const DiskMessage& m) { ReportRestoredReserve(m, log); };
         for (const char letter : request.driveLetters) {
             if (Interrupted()) break;
             std::printf("Drive: %c iShredAlgo: %d\n", letter, request.algorithm);
             std::fflush(stdout);
             if (request.freeSpace) {
                 const std::string operation = OperationText("shredfree_operation", letter);
-                ConsoleWipeProgress progress;
+                ConsoleWipeProgress progress(notice);
                 const int32_t result = WipeFreeDiskSpace(letter, request.algorithm);
                 progress.Finish(result, operation, "error_shredfree%d");
                 log.AddEntry(result, operation, "", 1, nullptr, 0);
             }
             if (request.slack && !Interrupted()) {
                 const std::string operation = OperationText("shredfreeslack_operation", letter);
-                ConsoleWipeProgress progress;
+                ConsoleWipeProgress progress(notice);
                 const int32_t result = WipeFileSlack(letter, request.algorithm);
                 progress.Finish(result, operation, "error_shredfreeslack%d");
                 log.AddEntry(result, operation, "", 2, nullptr, 0);
@@ -128,6 +130,7 @@ int32_t RunUnattendedWipe(int32_t argumentCount) {
     // file-table result in the log as the progress view would.
     platform::MessageSink sink([&](uint32_t message, uintptr_t w, intptr_t l) -> intptr_t {
         const DiskMessage m = DecodeDiskMessage(message, w, l);
+        if (m.kind == DiskMessageKind::ReserveRestored) ReportRestoredReserve(m, log);
         if (m.kind == DiskMessageKind::FileTableDone)
             log.AddEntry(m.result, OperationText("shredfreenames_operation", m.letter), "", 3, nullptr, 0);
         return 0;

@@ -26,4 +26,9 @@ std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 std::string CodePointsToUtf8(std::u32string_view text);
 
+// The well-formed UTF-8 sequence at text[i] (shortest form, no surrogate, at most
+// U+10FFFF): its length in bytes with its code point in *codePoint; 0 when the byte at i
+// does not start one.
+size_t Utf8SequenceAt(std::string_view text, size_t i, char32_t* codePoint);
+
 }  // namespace knr

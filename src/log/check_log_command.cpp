@@ -19,8 +19,18 @@ int32_t CheckLogCommand(const std::string& path, LogTexts& texts, int32_t langua
         message = FormatText(texts.TextIn(languageIndex, "checklog_unreadable"), path,
                              InputFaultText(lookup, file.fault, file.error, 0));
     } else {
-        const char* key = VerifyLogFile(path) ? "logfile_checksum_correct" : "logfile_checksum_incorrect";
-        message = texts.TextIn(languageIndex, key);
+        const LogCheck check = CheckLogFile(path);
+        switch (check.verdict) {
+            case LogCheck::Verdict::IntactSigned:
+                message = FormatText(texts.TextIn(languageIndex, "logfile_checksum_signed"), check.fingerprint);
+                break;
+            case LogCheck::Verdict::IntactUnsigned:
+                message = texts.TextIn(languageIndex, "logfile_checksum_correct");
+                break;
+            case LogCheck::Verdict::Changed:
+                message = texts.TextIn(languageIndex, "logfile_checksum_incorrect");
+                break;
+        }
     }
     std::fprintf(out, "Message: %s\n", message.c_str());
     std::fflush(out);

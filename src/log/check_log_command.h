@@ -1,7 +1,8 @@
-// The "/checklog" command with a file: verifies the log's hash block and prints the verdict
-// as "Message: <text>" with the text of "logfile_checksum_correct" or
-// "logfile_checksum_incorrect" in the current language; a file that cannot be read (missing,
-// denied, not a regular file) gets "checklog_unreadable" with the reason instead.
+// The "/checklog" command with a file: verifies the log's hash block and signature and prints
+// the verdict as "Message: <text>" in the current language: "logfile_checksum_signed" with
+// the signing key's fingerprint, "logfile_checksum_correct" (intact, not signed) or
+// "logfile_checksum_incorrect" (changed); a file that cannot be read (missing, denied, not a
+// regular file) gets "checklog_unreadable" with the reason instead.
 #pragma once
 
 #include <cstdint>

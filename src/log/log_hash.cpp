@@ -9,6 +9,8 @@
 #include "foundation/strings.h"
 #include "log/html_escape.h"
 #include "log/line_reader.h"
+#include "log/log_signature.h"
+#include "foundation/format_text.h"
 #include "log/log_services.h"
 #include "platform/regular_file.h"
 
@@ -31,11 +33,13 @@ bool WriteAll(std::FILE* file, std::string_view text) {
     return text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size();
 }
 
-// The stored digest of a hash line and whether the block carries the full-line mark.
+// The stored digest of a hash line, whether the block carries the full-line mark, and the
+// signature it holds.
 struct StoredDigest {
     bool found = false;
     bool fullLines = false;
     std::string digest;
+    FoundSignature signature;
 };
 
 // The first hash block of the file decides how it was sealed; lines after it do not.
@@ -49,6 +53,7 @@ bool ReadStoredDigest(std::FILE* file, StoredDigest& stored) {
         stored.found = true;
         const std::string_view content = std::string_view(line).substr(block.contentBegin, block.contentEnd - block.contentBegin);
         stored.fullLines = content.find(kFullDigestMark) != std::string_view::npos;
+        stored.signature = FindSignature(content);
         if (content.size() >= 40) stored.digest = std::string(content.substr(content.size() - 40));
         return true;
     }
@@ -56,8 +61,8 @@ bool ReadStoredDigest(std::FILE* file, StoredDigest& stored) {
 }
 
 // Computes the digest of the whole file; false when it cannot be read to its end.
-bool DigestFile(std::FILE* file, DigestInput input, std::string& digest) {
-    LogDigest hasher(input);
+bool DigestFile(std::FILE* file, DigestInput input, bool withSha256, std::string& digest, std::string& sha256) {
+    LogDigest hasher(input, withSha256);
     LineReader reader(file);
     std::string line;
     for (LineReader::Status status; (status = reader.Next(line)) != LineReader::Status::End;) {
@@ -65,6 +70,7 @@ bool DigestFile(std::FILE* file, DigestInput input, std::string& digest) {
         hasher.AddLine(line);
     }
     digest = hasher.Finish();
+    sha256 = hasher.Sha256();
     return true;
 }
 
@@ -82,13 +88,21 @@ bool FindHashBlock(std::string_view line, HashBlock& block) {
 
 struct LogDigest::State {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha256{nullptr, &EVP_MD_CTX_free};
+    std::string sha256Bytes;
     std::string cut;
     std::string bytes;
 };
 
-LogDigest::LogDigest(DigestInput input) : state_(new State), input_(input) {
+LogDigest::LogDigest(DigestInput input, bool withSha256) : state_(new State), input_(input) {
     EVP_DigestInit_ex(state_->context.get(), EVP_sha1(), nullptr);
+    if (withSha256) {
+        state_->sha256.reset(EVP_MD_CTX_new());
+        EVP_DigestInit_ex(state_->sha256.get(), EVP_sha256(), nullptr);
+    }
 }
+
+const std::string& LogDigest::Sha256() const { return state_->sha256Bytes; }
 
 LogDigest::~LogDigest() { delete state_; }
 
@@ -120,13 +134,21 @@ void LogDigest::AddLine(std::string_view line) {
         }
     }
     const size_t take = input_ == DigestInput::FullLine ? bytes.size() : bytes.size() / 2;
-    if (take > 0) EVP_DigestUpdate(state_->context.get(), bytes.data(), take);
+    if (take == 0) return;
+    EVP_DigestUpdate(state_->context.get(), bytes.data(), take);
+    if (state_->sha256) EVP_DigestUpdate(state_->sha256.get(), bytes.data(), take);
 }
 
 std::string LogDigest::Finish() {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(state_->context.get(), digest, &length);
+    if (state_->sha256) {
+        unsigned char sha[EVP_MAX_MD_SIZE];
+        unsigned int shaLength = 0;
+        EVP_DigestFinal_ex(state_->sha256.get(), sha, &shaLength);
+        state_->sha256Bytes.assign(reinterpret_cast<const char*>(sha), shaLength);
+    }
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string text;
     for (unsigned int i = 0; i < length; ++i) {
@@ -140,8 +162,9 @@ namespace {
 
 // Copies the lines of `in` to `out` up to the hash line and digests them all; the hash line
 // and what follows it are kept in `tail`, the full-line mark added inside the block.
-bool CopyAndDigest(std::FILE* in, std::FILE* out, std::string& tail, std::string& digest) {
-    LogDigest hasher(DigestInput::FullLine);
+bool CopyAndDigest(std::FILE* in, std::FILE* out, bool withSha256, std::string& tail, std::string& digest,
+                   std::string& sha256) {
+    LogDigest hasher(DigestInput::FullLine, withSha256);
     LineReader reader(in);
     std::string line;
     bool inTail = false;
@@ -160,12 +183,25 @@ bool CopyAndDigest(std::FILE* in, std::FILE* out, std::string& tail, std::string
         hasher.AddLine(line);
     }
     digest = hasher.Finish();
+    sha256 = hasher.Sha256();
     return true;
+}
+
+// Puts the signature and its caption right after the full-line mark of the tail.
+void InsertSignature(std::string& tail, const LogSigningKey& key, std::string_view sha256, int32_t languageIndex,
+                     LogTexts& texts) {
+    const std::string comment = key.SignatureComment(sha256);
+    const size_t mark = tail.find(kFullDigestMark);
+    if (comment.empty() || mark == std::string::npos) return;
+    const std::string caption = FormatText(texts.TextIn(languageIndex, "var_text_signature"), key.Fingerprint());
+    tail.insert(mark + kFullDigestMark.size(),
+                comment + "<span class=\"signature\">" + EscapeForHtml(HtmlText(caption)) + "</span>");
 }
 
 }  // namespace
 
-void SealLogFile(const std::string& logPath, const std::string& sparePath, int32_t languageIndex, LogTexts& texts) {
+void SealLogFile(const std::string& logPath, const std::string& sparePath, int32_t languageIndex, LogTexts& texts,
+                 const LogSigningKey* signingKey) {
     if (std::rename(logPath.c_str(), sparePath.c_str()) != 0) return;
     File in(std::fopen(sparePath.c_str(), "rb"));
     if (!in) {
@@ -180,8 +216,10 @@ void SealLogFile(const std::string& logPath, const std::string& sparePath, int32
     }
     std::string tail;
     std::string digest;
-    bool ok = CopyAndDigest(in.get(), out.get(), tail, digest);
+    std::string sha256;
+    bool ok = CopyAndDigest(in.get(), out.get(), signingKey != nullptr, tail, digest, sha256);
     if (ok) {
+        if (signingKey) InsertSignature(tail, *signingKey, sha256, languageIndex, texts);
         ReplaceAll(tail, "<!--VAR_HASH-->", EscapeForHtml(digest));
         ReplaceAll(tail, "<!--VAR_TEXT_HASH-->", EscapeForHtml(texts.TextIn(languageIndex, "var_text_hash")));
         ok = WriteAll(out.get(), tail);
@@ -197,21 +235,34 @@ void SealLogFile(const std::string& logPath, const std::string& sparePath, int32
     }
 }
 
-bool VerifyLogFile(const std::string& path) {
+LogCheck CheckLogFile(const std::string& path) {
+    LogCheck check;
     // Only a regular file is read: a FIFO or a device given as the log never blocks.
     platform::OpenedFile opened = platform::OpenRegularFile(path);
-    if (opened.fault != platform::FileFault::None) return false;
+    if (opened.fault != platform::FileFault::None) return check;
     File file(::fdopen(opened.fd.Get(), "rb"));
-    if (!file) return false;
+    if (!file) return check;
     opened.fd.Release();
     StoredDigest stored;
-    if (!ReadStoredDigest(file.get(), stored) || !stored.found || stored.digest.size() != 40) return false;
+    if (!ReadStoredDigest(file.get(), stored) || !stored.found || stored.digest.size() != 40) return check;
+    // A signature is only ever written beside a full-line digest.
+    if (stored.signature.present && !stored.fullLines) return check;
     std::rewind(file.get());
     std::string digest;
-    if (!DigestFile(file.get(), stored.fullLines ? DigestInput::FullLine : DigestInput::FirstHalf, digest)) {
-        return false;
+    std::string sha256;
+    const DigestInput input = stored.fullLines ? DigestInput::FullLine : DigestInput::FirstHalf;
+    if (!DigestFile(file.get(), input, stored.signature.present, digest, sha256) || digest != stored.digest) {
+        return check;
     }
-    return digest == stored.digest;
+    if (!stored.signature.present) {
+        check.verdict = LogCheck::Verdict::IntactUnsigned;
+    } else if (SignatureMatches(stored.signature, sha256)) {
+        check.verdict = LogCheck::Verdict::IntactSigned;
+        check.fingerprint = KeyFingerprint(stored.signature.publicKey);
+    }
+    return check;
 }
+
+bool VerifyLogFile(const std::string& path) { return CheckLogFile(path).verdict != LogCheck::Verdict::Changed; }
 
 }  // namespace knr

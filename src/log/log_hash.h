@@ -14,6 +14,7 @@
 namespace knr {
 
 class LogTexts;
+class LogSigningKey;
 
 inline constexpr std::string_view kHashOpen = "<!--HASH-->";
 inline constexpr std::string_view kHashClose = "<!--/HASH-->";
@@ -34,13 +35,16 @@ bool FindHashBlock(std::string_view line, HashBlock& block);
 // their line ends. The first line holding a hash block is cut down to its markers.
 class LogDigest {
 public:
-    explicit LogDigest(DigestInput input);
+    // withSha256: the same bytes also go into a SHA-256, which signatures cover.
+    explicit LogDigest(DigestInput input, bool withSha256 = false);
     ~LogDigest();
     LogDigest(const LogDigest&) = delete;
     LogDigest& operator=(const LogDigest&) = delete;
 
     void AddLine(std::string_view line);
     std::string Finish();
+    // The 32 raw bytes of the SHA-256, after Finish; empty without it.
+    const std::string& Sha256() const;
 
 private:
     struct State;
@@ -50,12 +54,24 @@ private:
 };
 
 // Rewrites the closed log file with its hash block filled: the digest and the text of
-// "var_text_hash". sparePath is a free name beside the log used while rewriting. On any
-// failure the log stays as it was, without digest; nothing is reported.
+// "var_text_hash", and with a signing key its signature and the text of "var_text_signature".
+// sparePath is a free name beside the log used while rewriting. On any failure the log stays
+// as it was, without digest; nothing is reported.
 void SealLogFile(const std::string& logPath, const std::string& sparePath, int32_t languageIndex,
-                 LogTexts& texts);
+                 LogTexts& texts, const LogSigningKey* signingKey = nullptr);
 
-// Whether the file's stored digest equals the digest recomputed from it. A file that cannot
+// What a check of a log file found: changed (or unreadable, or without a correct digest, or
+// with a signature that does not match), intact without signature, or intact and signed by
+// the key of the fingerprint.
+struct LogCheck {
+    enum class Verdict { Changed, IntactUnsigned, IntactSigned };
+    Verdict verdict = Verdict::Changed;
+    std::string fingerprint;
+};
+LogCheck CheckLogFile(const std::string& path);
+
+// Whether the file's stored digest equals the digest recomputed from it and a signature it
+// carries matches. A file that cannot
 // be read, holds no hash block, a wrong or lower-case digest, or a line longer than the
 // reader accepts is not correct.
 bool VerifyLogFile(const std::string& path);

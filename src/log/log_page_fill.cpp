@@ -1,5 +1,7 @@
 // The report header (at creation) and summary (at finishing) of the operation log's page.
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "foundation/engine_module.h"
 #include "foundation/format_text.h"
@@ -10,6 +12,8 @@
 #include "log/report_component.h"
 #include "log/report_page.h"
 #include "platform/user.h"
+#include "foundation/strings.h"
+#include "log/report_facts.h"
 
 namespace knr {
 
@@ -46,6 +50,21 @@ constexpr KeyedPlaceholder kBodyTexts[] = {
     {"<!--VAR_TEXT_PROGRAM_11-->", "var_text_program_11"},
     {"<!--VAR_TEXT_PROGRAM_21-->", "var_text_program_21"},
     {"<!--VAR_TEXT_PROGRAM_OS-->", "var_text_program_OS"},
+};
+
+// Placeholders this program's own template adds; an older template simply lacks them.
+constexpr KeyedPlaceholder kAddedTexts[] = {
+    {"<!--VAR_TEXT_REPORT_ID-->", "var_text_report_id"},
+    {"<!--VAR_TEXT_DISTRIBUTION-->", "var_text_distribution"},
+    {"<!--VAR_TEXT_COUNTS-->", "var_text_counts"},
+    {"<!--VAR_TEXT_COUNT_SHREDDED-->", "var_text_count_shredded"},
+    {"<!--VAR_TEXT_COUNT_FAILED-->", "var_text_count_failed"},
+    {"<!--VAR_TEXT_COUNT_SKIPPED-->", "var_text_count_skipped"},
+    {"<!--VAR_TEXT_COUNT_NOT_STARTED-->", "var_text_count_not_started"},
+    {"<!--VAR_TEXT_DETAILED_REPORT_TABLE_BYTES-->", "var_text_detailed_report_table_bytes"},
+    {"<!--VAR_TEXT_DETAILED_REPORT_TABLE_PASSES-->", "var_text_detailed_report_table_passes"},
+    {"<!--VAR_TEXT_DETAILED_REPORT_TABLE_VERIFIED-->", "var_text_detailed_report_table_verified"},
+    {"<!--VAR_TEXT_DETAILED_REPORT_TABLE_DURATION-->", "var_text_detailed_report_table_duration"},
 };
 
 constexpr KeyedPlaceholder kSummaryTexts[] = {
@@ -106,13 +125,31 @@ void OperationLog::FillHeader() {
     fill("<!--VAR_TEXT_END_OF_LOG_FILE-->", Text("var_text_end_of_log_file"));
     fill("<!--VAR_TEXT_KELNOR_SECURITY_SOFTWARE-->", MakerFragment());
     fill("<!--VAR_TEXT_WWW_SITE-->", Text("www_homepage"));
+    FillAddedHeader(version, computer, user, osVersion);
+}
+
+// The header's additions: report identifier, start to the second, distribution and kernel.
+void OperationLog::FillAddedHeader(const std::string& version, const std::string& computer,
+                                   const std::string& user, const std::string& osVersion) {
+    const std::string distribution = platform::DistributionName();
+    const std::string kernel = platform::KernelDescription();
+    for (const KeyedPlaceholder& p : kAddedTexts) ReplaceAll(page_, p.placeholder, Text(p.key));
+    ReplaceAll(page_, "<!--VAR_REPORT_ID-->", reportId_);
+    ReplaceAll(page_, "<!--VAR_STARTED_AT-->", HtmlText(LocalTimeWithZone(startTime_, Text("dateformat"))));
+    ReplaceAll(page_, "<!--VAR_DISTRIBUTION-->", HtmlText(distribution));
+    ReplaceAll(page_, "<!--VAR_KERNEL-->", HtmlText(kernel));
 
     if (!reportComponent_) return;
     if (const auto section = reportComponent_->AddSection("operating_system")) {
         reportComponent_->AddValue(*section, "string", "computer_name", computer);
         reportComponent_->AddValue(*section, "string", "user_name", user);
         reportComponent_->AddValue(*section, "string", "version", osVersion);
+        reportComponent_->AddValue(*section, "string", "distribution", distribution);
+        reportComponent_->AddValue(*section, "string", "kernel", kernel);
     }
+    reportComponent_->SetValue("operation_info", "report_id", reportId_);
+    reportComponent_->SetValue("operation_info", "program_version", version);
+    reportComponent_->SetValue("operation_info", "started", LocalTimeWithZone(startTime_, "%Y-%m-%d"));
 }
 
 void OperationLog::FillSettingsBlock() {
@@ -127,7 +164,7 @@ void OperationLog::FillSummary(int64_t now) {
     const bool diskWipe = kind_ == LogKind::DiskWipe;
     ReplaceAll(page_, "<!--VAR_TEXT_SUMMERY_12-->",
                diskWipe ? FormatText(Text("var_text_security_settings_na"))
-                        : FormatText(Text("stream_shred_d_files"), fileCount_));
+                        : FormatText(Text("stream_shred_d_files"), static_cast<int32_t>(counts_.shredded)));
     if (!diskWipe) {
         ReplaceAll(page_, "<!--VAR_TEXT_INTRODUCTION_2-->", Text("var_text_introduction_2"));
         ReplaceAll(page_, "<!--VAR_NO_OF_FILES-->", FormatText(Text("stream_d_files"), fileCount_));
@@ -140,8 +177,42 @@ void OperationLog::FillSummary(int64_t now) {
     ReplaceAll(page_, "<!--VAR_TEXT_OVERARCHING_STATUS_2-->", Text(statusKey));
     ReplaceAll(page_, "<!--VAR_TEXT_SUMMERY_42-->", FormatLocalTime(now, Text("dateformat") + " %H:%M"));
     ReplaceAll(page_, "<!--VAR_TEXT_SUMMERY_52-->", FormatDuration(now - startTime_));
+    FillAddedSummary(now);
     if (Text("Language_codes") == "KOR") ApplyKoreanFont(page_);
     page_ = EscapeForHtml(page_);
+}
+
+// The summary's additions: the end to the second, the whole duration and the true counts,
+// which the companion receives too with the overall result.
+void OperationLog::FillAddedSummary(int64_t now) {
+    ReplaceAll(page_, "<!--VAR_FINISHED_AT-->", HtmlText(LocalTimeWithZone(now, Text("dateformat"))));
+    ReplaceAll(page_, "<!--VAR_DURATION-->", HtmlText(FullDuration(now - startTime_, Text("log_duration_days"))));
+    const std::pair<const char*, int64_t> counts[] = {
+        {"shredded", counts_.shredded},
+        {"failed", counts_.failed},
+        {"skipped", counts_.skipped},
+        {"not_started", counts_.notStarted},
+    };
+    for (const auto& [name, count] : counts) {
+        ReplaceAll(page_, "<!--VAR_COUNT_" + ToUpperAscii(name) + "-->", std::to_string(count));
+    }
+}
+
+void OperationLog::ExportSummary(int64_t now) {
+    for (const auto& [name, count] : {std::pair<const char*, int64_t>{"shredded", counts_.shredded},
+                                      {"failed", counts_.failed},
+                                      {"skipped", counts_.skipped},
+                                      {"not_started", counts_.notStarted}}) {
+        reportComponent_->SetValue("summary", name, std::to_string(count));
+    }
+    reportComponent_->SetValue("summary", "entries", std::to_string(entryCount_));
+    const OverallStatus status = StatusOf(anySuccess_, anyFailure_);
+    reportComponent_->SetValue("summary", "overall_result",
+                               status == OverallStatus::Success               ? "successful"
+                               : status == OverallStatus::CompletedWithErrors ? "completed_with_errors"
+                                                                              : "failed");
+    reportComponent_->SetValue("operation_info", "finished", LocalTimeWithZone(now, "%Y-%m-%d"));
+    reportComponent_->SetValue("operation_info", "duration_seconds", std::to_string(std::max<int64_t>(0, now - startTime_)));
 }
 
 }  // namespace knr

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "log/entry_outcome.h"
 #include "log/operation_log.h"
 
 namespace knr {
@@ -18,6 +19,8 @@ struct RowInput {
     std::string_view destination;
     int32_t detail = 0;
     uint32_t systemError = 0;
+    const EntryFacts* facts = nullptr;  // null: the row's figure cells show a dash
+    int32_t shredAlgorithm = 0;
 };
 
 struct RowOutcome {
@@ -26,6 +29,8 @@ struct RowOutcome {
     std::string itemType;       // "file" or "operation"
     std::string operationName;  // "File Shredding", "Recycle Bin", "Free Disk Space", ...
     std::string statusWord;     // "Successful" or "failed"
+    EntryOutcome outcome = EntryOutcome::Failed;
+    std::string message;  // the row's message as plain text
 };
 
 // The text of a catalog key under the log's language.
@@ -37,6 +42,9 @@ std::string RowSourcePath(std::string_view sourcePath);
 
 // The system's message for an errno value, white space trimmed.
 std::string SystemErrorText(uint32_t error);
+
+// A byte count with its digits grouped in threes by narrow no-break spaces.
+std::string GroupedNumber(uint64_t value);
 
 // Fills the row template for one entry. imageFolder is the template folder as written into
 // src attributes.

@@ -14,8 +14,12 @@
 #include "log/log_paths.h"
 #include "log/log_row.h"
 #include "log/log_services.h"
+#include "log/log_signature.h"
+#include "log/report_facts.h"
+#include "platform/drive_table.h"
 #include "log/log_template.h"
 #include "log/report_component.h"
+#include "log/record_fields.h"
 #include "log/report_page.h"
 #include "log/summary_view.h"
 #include "platform/paths.h"
@@ -72,6 +76,7 @@ void OperationLog::Create(std::string_view givenPath) {
     productName_ = texts.TextIn(0, "knr_shredding_ntv");
     reportComponent_ = services_->createComponent ? services_->createComponent() : ReportComponent::CreateRegistered();
     startTime_ = services_->clock();
+    reportId_ = NewReportId();
     templateFolder_ = TemplateFolder(texts, productName_);
     templateFileName_ = TemplateFileName(texts);
     std::optional<std::string> page = LoadTemplatePage(templateFolder_ + templateFileName_, texts, languageIndex_);
@@ -82,7 +87,10 @@ void OperationLog::Create(std::string_view givenPath) {
     logPath_ = givenPath.empty() ? LogFileName(LogFolder(texts), startTime_, Text("dateformat"),
                                                FileExtension(templateFileName_))
                                  : std::string(givenPath);
-    ReplaceAll(page_, "<!--VAR_TEXT_SUMMERY_62-->", HtmlText(logPath_));
+    // Long paths may break after a folder rather than inside a name.
+    std::string shownPath = HtmlText(logPath_);
+    ReplaceAll(shownPath, "/", "/<wbr>");
+    ReplaceAll(page_, "<!--VAR_TEXT_SUMMERY_62-->", shownPath);
     OpenFiles(!givenPath.empty());
 }
 
@@ -131,16 +139,20 @@ void OperationLog::OpenFiles(bool pathGiven) {
 
 void OperationLog::AddEntry(const LogEntry& entry) {
     AddEntry(entry.result, entry.sourcePath, entry.destination, entry.detail,
-             entry.stats ? &*entry.stats : nullptr, entry.systemError);
+             entry.stats ? &*entry.stats : nullptr, entry.systemError, entry.facts ? &*entry.facts : nullptr);
 }
 
 void OperationLog::AddEntry(int32_t result, std::string_view sourcePath, std::string_view destination,
-                            int32_t detail, const LogEntryStats* stats, uint32_t systemError) {
+                            int32_t detail, const LogEntryStats* stats, uint32_t systemError,
+                            const EntryFacts* facts) {
     ++entryCount_;
-    const RowInput input{kind_, result, sourcePath, destination, detail, systemError};
+    RowInput input{kind_, result, sourcePath, destination, detail, systemError};
+    input.facts = facts;
+    input.shredAlgorithm = shredAlgorithm_;
     const RowOutcome outcome = BuildRow(rowTemplate_, ImagePathForHtml(templateFolder_), input,
                                         [this](std::string_view key) { return Text(key); });
     (outcome.success ? anySuccess_ : anyFailure_) = true;
+    counts_.Add(outcome.outcome);
     if (!outcome.row.empty() && rowsFile_) WriteText(rowsFile_.get(), EscapeForHtml(outcome.row));
     if (!reportComponent_) return;
     ReportRecord record;
@@ -155,6 +167,7 @@ void OperationLog::AddEntry(int32_t result, std::string_view sourcePath, std::st
         record.counterC = stats->counterC;
         record.counterB = stats->counterB;
     }
+    reportComponent_->SetRecordFields(RecordFields(input, outcome, stats, Drives()));
     reportComponent_->AddRecord(record);
 }
 
@@ -169,8 +182,9 @@ void OperationLog::Finish() {
     finished_ = true;
     if (fileCount_ == -1) fileCount_ = entryCount_;
     const bool reportWritten = outputFile_ != nullptr;
+    const int64_t now = services_->clock();
     if (!page_.empty()) {
-        FillSummary(services_->clock());
+        FillSummary(now);
         if (reportWritten) AssembleFile();
     }
     if (rowsFile_) {
@@ -178,8 +192,11 @@ void OperationLog::Finish() {
         std::remove(rowsPath_.c_str());
     }
     outputFile_.reset();
-    if (reportWritten) SealLogFile(logPath_, rowsPath_, languageIndex_, *services_->texts);
-    if (reportComponent_) ExportCompanion();
+    if (reportWritten) SealLogFile(logPath_, rowsPath_, languageIndex_, *services_->texts, LoadSigningKey().get());
+    if (reportComponent_) {
+        ExportSummary(now);
+        ExportCompanion();
+    }
     ShowSummaryIfWanted(reportWritten);
 }
 
@@ -216,6 +233,25 @@ void OperationLog::ExportCompanion() {
         fileName = reportComponent_->MakeReportName(xmlPath, "xml").value_or(xmlPath);
     }
     reportComponent_->SaveReport(fileName);
+}
+
+const platform::DriveTable* OperationLog::Drives() {
+    if (!drives_) drives_ = std::make_unique<platform::DriveTable>(platform::DriveTable::Load());
+    return drives_.get();
+}
+
+// The key named by the machine setting "LogSigningKey"; a key that cannot be used is said on
+// the terminal (by its path and the reason, never its content) and the log goes unsigned.
+std::unique_ptr<LogSigningKey> OperationLog::LoadSigningKey() const {
+    const TextRead setting = SettingsStore::ReadText(LogSettingsKey(*services_->texts), "LogSigningKey", true);
+    if (!setting.found || setting.text.empty()) return nullptr;
+    std::string reason;
+    std::unique_ptr<LogSigningKey> key = LogSigningKey::Load(setting.text, &reason);
+    if (!key) {
+        std::printf("Message: %s\n", FormatText(Text("log_signing_key_unusable"), setting.text, reason).c_str());
+        std::fflush(stdout);
+    }
+    return key;
 }
 
 // The summary gets the log path only when the report was written: its view and shred-log

@@ -13,10 +13,16 @@
 #include <string>
 #include <string_view>
 
+#include "log/entry_outcome.h"
+
 namespace knr {
 
 class LogTexts;
+class LogSigningKey;
 class ReportComponent;
+namespace platform {
+class DriveTable;
+}
 struct LogServices;
 
 // The operation a log records; selects the summary texts, the settings block and how an
@@ -36,6 +42,18 @@ struct LogEntryStats {
     char driveLetter = 0;  // DiskWipe entries only
 };
 
+// What the engine did to one file, as it reported it: the bytes written over all passes,
+// the passes done and planned, whether the last pass was read back and matched, and when
+// the work on the entry began and ended (milliseconds since 1970-01-01 UTC).
+struct EntryFacts {
+    uint64_t bytesOverwritten = 0;
+    int32_t passesDone = 0;
+    int32_t passesPlanned = 0;
+    bool verified = false;
+    int64_t startMs = 0;
+    int64_t endMs = 0;
+};
+
 // One reported item, field by field as AddEntry takes it.
 struct LogEntry {
     // ShredFiles, RecycleBin: the shredding engine's result (-100 shredded, else a failure
@@ -46,6 +64,7 @@ struct LogEntry {
     int32_t detail = 0;       // DiskWipe step: 1 free space, 2 file slack, 3 file-name table
     std::optional<LogEntryStats> stats;
     uint32_t systemError = 0;  // errno value, 0 when there is none
+    std::optional<EntryFacts> facts;  // per-file figures of the row, when the engine gave them
 };
 
 class OperationLog {
@@ -63,9 +82,10 @@ public:
     OperationLog& operator=(const OperationLog&) = delete;
 
     // Adds one entry: its row is written to the rows file at once and the record goes to the
-    // report component. stats may be null.
+    // report component. stats and facts may be null.
     void AddEntry(int32_t result, std::string_view sourcePath, std::string_view destination,
-                  int32_t detail, const LogEntryStats* stats, uint32_t systemError);
+                  int32_t detail, const LogEntryStats* stats, uint32_t systemError,
+                  const EntryFacts* facts = nullptr);
     void AddEntry(const LogEntry& entry);
     // Records that the previous versions of the shredded files were shredded too.
     void NotePreviousVersions();
@@ -84,6 +104,10 @@ public:
     int32_t EntryCount() const { return entryCount_; }
     bool AnySuccess() const { return anySuccess_; }
     bool AnyFailure() const { return anyFailure_; }
+    // The entries by outcome: shredded, failed, skipped, not started.
+    const OutcomeCounts& Counts() const { return counts_; }
+    // The random identifier (UUID) the page and the companion carry.
+    const std::string& ReportId() const { return reportId_; }
     // The log file's path (also when it could not be created); empty without a template.
     const std::string& LogPath() const { return logPath_; }
     // Whether a report file is being written.
@@ -100,10 +124,16 @@ private:
     void FillSettingsBlock();
     void OpenFiles(bool pathGiven);
     File CreateLogFile(bool pathGiven);
+    void FillAddedHeader(const std::string& version, const std::string& computer, const std::string& user,
+                         const std::string& osVersion);
     void FillSummary(int64_t now);
+    void FillAddedSummary(int64_t now);
+    void ExportSummary(int64_t now);
     void AssembleFile();
     void ExportCompanion();
     void ShowSummaryIfWanted(bool reportWritten);
+    std::unique_ptr<LogSigningKey> LoadSigningKey() const;
+    const platform::DriveTable* Drives();
     std::string Text(std::string_view key) const;
 
     bool showSummary_ = false;
@@ -123,6 +153,9 @@ private:
     std::string logPath_;
     std::string rowsPath_;
     std::unique_ptr<ReportComponent> reportComponent_;
+    OutcomeCounts counts_;
+    std::unique_ptr<platform::DriveTable> drives_;
+    std::string reportId_;
 
     std::string templateFolder_;
     std::string templateFileName_;

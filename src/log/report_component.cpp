@@ -33,12 +33,17 @@ std::unique_ptr<ReportComponent> ReportComponent::CreateFromModule(const std::st
     auto* create = reinterpret_cast<KnrCreateReportComponentFn*>(module.Symbol(kReportFactoryExport));
     if (!create) return nullptr;
     IKnrReport* object = nullptr;
+    if (create(kReportClassId, kReportInterfaceId2, &object) == kReportOk && object) {
+        return std::unique_ptr<ReportComponent>(
+            new ReportComponent(std::move(module), object, static_cast<IKnrReport2*>(object)));
+    }
+    object = nullptr;
     if (create(kReportClassId, kReportInterfaceId, &object) != kReportOk || !object) return nullptr;
-    return std::unique_ptr<ReportComponent>(new ReportComponent(std::move(module), object));
+    return std::unique_ptr<ReportComponent>(new ReportComponent(std::move(module), object, nullptr));
 }
 
-ReportComponent::ReportComponent(platform::DynamicModule module, IKnrReport* object)
-    : module_(std::move(module)), object_(object) {}
+ReportComponent::ReportComponent(platform::DynamicModule module, IKnrReport* object, IKnrReport2* object2)
+    : module_(std::move(module)), object_(object), object2_(object2) {}
 
 // The object goes before its module is unloaded (member order unloads the module last).
 ReportComponent::~ReportComponent() { object_->Release(); }
@@ -58,6 +63,17 @@ bool ReportComponent::AddRecord(const ReportRecord& r) {
     return object_->AddRecord(r.itemType.c_str(), r.path.c_str(), r.operationName.c_str(), r.drive.c_str(),
                               r.shredAlgorithm, r.status.c_str(), r.counterA, r.counterC, r.counterB, "", "",
                               "") == kReportOk;
+}
+
+bool ReportComponent::SetRecordFields(const std::vector<std::pair<std::string, std::string>>& fields) {
+    if (!object2_) return false;
+    std::vector<const char*> names;
+    std::vector<const char*> values;
+    for (const auto& [name, value] : fields) {
+        names.push_back(name.c_str());
+        values.push_back(value.c_str());
+    }
+    return object2_->SetRecordFields(names.data(), values.data(), static_cast<int32_t>(fields.size())) == kReportOk;
 }
 
 std::optional<std::string> ReportComponent::AddSection(std::string_view name) {

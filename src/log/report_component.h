@@ -9,12 +9,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/dynamic_module.h"
 
 namespace knr {
 
 class IKnrReport;
+class IKnrReport2;
 
 // One record of the companion, in the order AddRecord takes the figures.
 struct ReportRecord {
@@ -46,6 +49,9 @@ public:
 
     bool BeginReport(std::string_view productName, std::string_view programVersion);
     bool AddRecord(const ReportRecord& record);
+    // Named values for the next record; false (and nothing kept) when the module does not
+    // take them.
+    bool SetRecordFields(const std::vector<std::pair<std::string, std::string>>& fields);
     // The section reference; none when the call failed.
     std::optional<std::string> AddSection(std::string_view name);
     bool AddValue(std::string_view section, std::string_view type, std::string_view name, std::string_view value);
@@ -58,11 +64,12 @@ public:
     bool Setup(int32_t flags);
 
 private:
-    ReportComponent(platform::DynamicModule module, IKnrReport* object);
+    ReportComponent(platform::DynamicModule module, IKnrReport* object, IKnrReport2* object2);
     std::optional<std::string> TakeText(int32_t status, char* text);
 
     platform::DynamicModule module_;
     IKnrReport* object_;
+    IKnrReport2* object2_;  // the same object when it speaks the second interface, else null
 };
 
 }  // namespace knr

@@ -11,6 +11,9 @@ namespace knr {
 
 inline constexpr char kReportClassId[] = "{C6659361-1625-4746-931C-36014B146679}";
 inline constexpr char kReportInterfaceId[] = "{DBE0E8C4-1C61-41F3-B6A4-4E2F353D3D05}";
+// The interface with named record values (IKnrReport2); a module that does not know it
+// answers kReportNoSuchInterface and is used through the first interface.
+inline constexpr char kReportInterfaceId2[] = "{7A4F2D1E-93B8-4C65-A0E1-5D2C8B9F3E74}";
 inline constexpr char kReportFactoryExport[] = "KNRCreateReportComponent";
 // The module's file name, beside the program unless registered elsewhere.
 inline constexpr char kReportModuleName[] = "KNRReport.dll";
@@ -44,6 +47,17 @@ public:
 
 protected:
     ~IKnrReport() = default;
+};
+
+class IKnrReport2 : public IKnrReport {
+public:
+    // Named values that the next AddRecord writes into its record beside the fixed
+    // attributes; names[i] goes with values[i]. A later call replaces an earlier one.
+    virtual int32_t SetRecordFields(const char* const* names, const char* const* values,
+                                    int32_t count) noexcept = 0;
+
+protected:
+    ~IKnrReport2() = default;
 };
 
 extern "C" {

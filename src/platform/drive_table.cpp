@@ -1,6 +1,7 @@
 // The drive table: letters for the mounted file systems.
 #include "platform/drive_table.h"
 
+#include "platform/folder_guard.h"
 #include "platform/hive_file.h"
 #include "platform/regular_file.h"
 #include "platform/input_notice.h"
@@ -172,6 +173,15 @@ std::string LabelOf(const std::string& device) {
     return label;
 }
 
+// Whether the drive's letter is one of the machine hive's and names the folder given there.
+bool IsExplicitFolder(const Drive& drive, const std::map<char, std::string>& explicitLetters) {
+    for (const char letter : {drive.letter, static_cast<char>(drive.letter - 'A' + 'a')}) {
+        const auto it = explicitLetters.find(letter);
+        if (it != explicitLetters.end() && WithoutTrailingSlash(it->second) == drive.mountPoint) return true;
+    }
+    return false;
+}
+
 void BuildFrom(const std::vector<MountEntry>& mounts, const std::map<char, std::string>& explicitLetters,
                      std::vector<Drive>& drives) {
     std::set<char> used;
@@ -232,6 +242,7 @@ DriveTable DriveTable::Load() {
     DriveTable table;
     BuildFrom(mounts, explicitLetters, table.drives_);
     for (Drive& drive : table.drives_) {
+        drive.mounted = !IsExplicitFolder(drive, explicitLetters) || IsMountRoot(drive.mountPoint);
         if (drive.device.empty() || drive.device.front() != '/') continue;
         if (drive.type == DriveType::Fixed && IsRemovableDevice(drive.device)) drive.type = DriveType::Removable;
         drive.label = LabelOf(drive.device);

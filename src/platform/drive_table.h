@@ -2,7 +2,8 @@
 // "Software\Tolvane\Paths\Drives", value "C" = "/mnt/x") come first; the other real file
 // systems of the mount table get the free letters: "C" for "/", then D, E, ... sorted by
 // mount point. Pseudo file systems get no letter. The mount table is /proc/self/mounts, or
-// the file named by $KNR_MOUNT_TABLE (tests use a fixture table).
+// the file named by $KNR_MOUNT_TABLE (tests use a fixture table). Whether an explicit letter's
+// folder is a mount root is always asked of the system itself.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,9 @@ struct Drive {
     std::string fsType;
     DriveType type = DriveType::Unknown;
     std::string label;       // file-system label when known, else empty
+    // false for an explicit letter whose folder is not the root of a mounted file system
+    // (the stick is unplugged): wiping it would fill the file system that holds the folder.
+    bool mounted = true;
 };
 
 struct DriveSpace {

@@ -5,6 +5,9 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace knr::platform {
@@ -50,6 +53,49 @@ std::string KernelRelease() {
     utsname names{};
     if (::uname(&names) != 0) return "0.0.0";
     return ReleaseNumbers(names.release);
+}
+
+std::string KernelDescription() {
+    utsname names{};
+    if (::uname(&names) != 0) return std::string();
+    return std::string(names.release) + " " + names.machine;
+}
+
+std::string OsReleaseValue(const std::string& text, const std::string& key) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.starts_with(key + "=")) continue;
+        std::string value = line.substr(key.size() + 1);
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+            value = value.substr(1, value.size() - 2);
+        }
+        std::string plain;
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (value[i] == '\\' && i + 1 < value.size()) ++i;
+            plain += value[i];
+        }
+        return plain;
+    }
+    return std::string();
+}
+
+std::string DistributionName(const std::string& osRelease) {
+    constexpr size_t kMaxBytes = 64 * 1024;
+    for (const std::string& path : {osRelease, std::string("/etc/os-release"), std::string("/usr/lib/os-release")}) {
+        if (path.empty()) continue;
+        std::ifstream file(path, std::ios::binary);
+        if (!file) continue;
+        std::string text(kMaxBytes, '\0');
+        file.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(file.gcount()));
+        const std::string pretty = OsReleaseValue(text, "PRETTY_NAME");
+        if (!pretty.empty()) return pretty;
+        const std::string name = OsReleaseValue(text, "NAME");
+        const std::string version = OsReleaseValue(text, "VERSION");
+        return version.empty() ? name : name + " " + version;
+    }
+    return std::string();
 }
 
 }  // namespace knr::platform

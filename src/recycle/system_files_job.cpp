@@ -10,6 +10,7 @@
 #include "foundation/strings.h"
 #include "foundation/text_service.h"
 #include "platform/entry_details.h"
+#include "platform/folder_guard.h"
 #include "platform/interrupt_signal.h"
 #include "platform/paths.h"
 #include "recycle/own_entries_plan.h"
@@ -66,12 +67,31 @@ std::vector<std::string> InternetCacheFolders() {
     return folders;
 }
 
-bool IsRefusedTempFolder(const std::string& folder) {
-    if (folder.empty() || folder == "/") return true;
-    const std::string home = WithoutTrailingSlash(platform::HomeFolder());
-    if (home.empty()) return false;
-    return home == folder || (home.size() > folder.size() && home.compare(0, folder.size(), folder) == 0 &&
-                              home[folder.size()] == '/');
+platform::GuardedFolder GuardSystemFolder(const std::string& folder, bool cacheFolder) {
+    platform::FolderRules rules;
+    rules.followLink = !cacheFolder;
+    rules.sharedTempAllowed = !cacheFolder;
+    return platform::GuardFolder(folder, rules, platform::FolderLandmarks::Current());
+}
+
+std::string RefusalText(const std::string& folder, const platform::GuardedFolder& guarded, int32_t languageIndex) {
+    const auto Text = [&](const char* key) { return TextService::Instance().TextIn(languageIndex, key); };
+    const std::string named = guarded.realPath.empty() || guarded.realPath == folder
+                                  ? FormatText(Text("folder_named"), folder)
+                                  : FormatText(Text("folder_named_real"), folder, guarded.realPath);
+    switch (guarded.refusal) {
+        case platform::FolderRefusal::None:
+        case platform::FolderRefusal::Missing: return {};
+        case platform::FolderRefusal::Link: return FormatText(Text("folder_refused_link"), named);
+        case platform::FolderRefusal::Root: return FormatText(Text("folder_refused_root"), named);
+        case platform::FolderRefusal::Home: return FormatText(Text("folder_refused_home"), named);
+        case platform::FolderRefusal::HoldsHome: return FormatText(Text("folder_refused_holds_home"), named);
+        case platform::FolderRefusal::MountRoot: return FormatText(Text("folder_refused_mount_root"), named);
+        case platform::FolderRefusal::HoldsMount:
+            return FormatText(Text("folder_refused_holds_mount"), named, guarded.mountPoint);
+        case platform::FolderRefusal::NotOwned: return FormatText(Text("folder_refused_not_owned"), named);
+    }
+    return {};
 }
 
 CKNRShredSystemThread::CKNRShredSystemThread(ShredCallbackTarget* progress, int32_t languageIndex)
@@ -79,14 +99,19 @@ CKNRShredSystemThread::CKNRShredSystemThread(ShredCallbackTarget* progress, int3
 
 int32_t CKNRShredSystemThread::CountTempFiles() const {
     const std::string folder = TemporaryFilesFolder();
-    if (folder.empty() || IsRefusedTempFolder(folder)) return 0;
-    return PlanOwnEntries(folder, platform::EffectiveUserId()).fileCount;
+    if (folder.empty()) return 0;
+    const platform::GuardedFolder guarded = GuardSystemFolder(folder, false);
+    if (guarded.refusal != platform::FolderRefusal::None) return 0;
+    return PlanOwnEntries(guarded.realPath, platform::EffectiveUserId()).fileCount;
 }
 
 int32_t CKNRShredSystemThread::CountInternetFiles() const {
     int32_t count = 0;
     for (const std::string& folder : InternetCacheFolders()) {
-        if (!IsRefusedTempFolder(folder)) count += PlanOwnEntries(folder, platform::EffectiveUserId()).fileCount;
+        const platform::GuardedFolder guarded = GuardSystemFolder(folder, true);
+        if (guarded.refusal == platform::FolderRefusal::None) {
+            count += PlanOwnEntries(guarded.realPath, platform::EffectiveUserId()).fileCount;
+        }
     }
     return count;
 }
@@ -103,12 +128,26 @@ void CKNRShredSystemThread::ShredInternetFiles(int32_t algorithm) {
     }
 }
 
-// The folder keeps its letter case: the file systems here tell "Tmp" from "tmp".
-void CKNRShredSystemThread::ShredFolder(const std::string& folder, int32_t algorithm, bool cacheFolder) {
-    if (IsRefusedTempFolder(folder)) {
-        PrintMessage(Text("shred_main_temp_folder_refused") + " " + folder);
-        return;
+std::optional<std::string> CKNRShredSystemThread::WalkableFolder(const std::string& folder, bool cacheFolder) {
+    const platform::GuardedFolder guarded = GuardSystemFolder(folder, cacheFolder);
+    if (guarded.refusal == platform::FolderRefusal::None) return guarded.realPath;
+    const std::string refusal = RefusalText(folder, guarded, languageIndex_);
+    if (refusal.empty()) return std::nullopt;
+    std::fprintf(stderr, "%s\n", refusal.c_str());
+    std::fflush(stderr);
+    // The reason follows the folder in its row, as the binding's " --- " rows do.
+    if (progress_ != nullptr && progress_->HasLog()) {
+        progress_->AddLogRow(kRefusedFolderResult, folder, " --- " + refusal, 0);
     }
+    return std::nullopt;
+}
+
+// The folder is walked by its real path and keeps its letter case: the file systems here
+// tell "Tmp" from "tmp".
+void CKNRShredSystemThread::ShredFolder(const std::string& namedFolder, int32_t algorithm, bool cacheFolder) {
+    const std::optional<std::string> walkable = WalkableFolder(namedFolder, cacheFolder);
+    if (!walkable) return;
+    const std::string& folder = *walkable;
     if (!LooksLikeTempFolder(folder, cacheFolder)) {
         PrintMessage(FormatText(Text("shred_main_temp_folder_question"), folder));
     }

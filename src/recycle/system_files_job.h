@@ -2,12 +2,18 @@
 // command line: the state of one run (the hidden progress object that carries the log, the
 // language and the abort flag) and its two jobs with their counting. The temporary folder is
 // shared by all users, so only what the user owns is shredded (see own_entries_plan.h).
+// Every folder is checked first by what it is, not by how it is spelt (platform/folder_guard.h):
+// the root, the home folder, a folder above it, a mount root that is no temporary file system,
+// a folder holding a mount, another user's folder and, for the caches, a link are refused on
+// standard error and in the log, and nothing in them is touched.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/folder_guard.h"
 #include "shred/shred_callback_target.h"
 
 namespace knr {
@@ -18,9 +24,15 @@ std::string TemporaryFilesFolder();
 // The browsers' cache folders that exist under $XDG_CACHE_HOME, in a fixed order.
 std::vector<std::string> InternetCacheFolders();
 
-// Whether folder may never be handed over as a folder of temporary files: the root, the
-// home folder or a folder that holds the home folder.
-bool IsRefusedTempFolder(const std::string& folder);
+// The log result of a folder refused before anything in it was touched (the program's own
+// code; the shredding engine's codes stay below 100).
+inline constexpr int32_t kRefusedFolderResult = 101;
+
+// The check of a temporary folder (a link to it is followed; the shared one may be another
+// user's) or of a cache folder (a link is refused; it must be the user's own).
+platform::GuardedFolder GuardSystemFolder(const std::string& folder, bool cacheFolder);
+// The sentence that tells why folder was refused; empty when it was not.
+std::string RefusalText(const std::string& folder, const platform::GuardedFolder& guarded, int32_t languageIndex);
 
 class CKNRShredSystemThread {
 public:
@@ -42,6 +54,8 @@ public:
 
 private:
     void ShredFolder(const std::string& folder, int32_t algorithm, bool cacheFolder);
+    // The real path to walk, or none (after telling why, when the folder was refused).
+    std::optional<std::string> WalkableFolder(const std::string& folder, bool cacheFolder);
     std::string Text(const char* key) const;
 
     ShredCallbackTarget* progress_;

@@ -1,6 +1,8 @@
 // The progress object's figures, log link and window operations.
 #include "shred/callback_dialog.h"
 
+#include <chrono>
+
 #include "foundation/format_text.h"
 #include "foundation/text_service.h"
 #include "platform/named_objects.h"
@@ -43,8 +45,40 @@ int32_t CKNRTKelnorCallBackDialog::StepTotal() {
     return doneFiles_;
 }
 
+namespace {
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+// The duration of an entry runs from the end of the entry before it (or the engine's opening
+// report, sent once its walk has counted the work) to its own result. Files the engine
+// overwrites together in one batch end together: the first carries the batch's time.
 void CKNRTKelnorCallBackDialog::AddLogEntry(std::string_view path, int32_t result, uint32_t systemError) {
-    if (log_ != nullptr) log_->AddEntry(result, path, "", 0, &lastStats_, systemError);
+    entry_.endMs = NowMs();
+    if (!entryClockRunning_) entry_.startMs = entry_.endMs;
+    // An entry refused before any pass still belongs to a method of that many passes.
+    if (entry_.passesPlanned == 0) entry_.passesPlanned = lastStats_.counterB;
+    if (log_ != nullptr) log_->AddEntry(result, path, "", 0, &lastStats_, systemError, &entry_);
+    entry_ = EntryFacts{};
+    entry_.startMs = NowMs();
+    entryClockRunning_ = true;
+}
+
+void CKNRTKelnorCallBackDialog::RecordEntryFigures(int32_t percent, uint64_t bytes, int32_t passesDone,
+                                                   int32_t passesPlanned, bool verified) {
+    const bool opening = percent == 0 && bytes == 0 && passesDone == 0;
+    if (opening) {
+        entry_.startMs = NowMs();
+        entryClockRunning_ = true;
+    }
+    entry_.bytesOverwritten = bytes;
+    entry_.passesDone = passesDone;
+    entry_.passesPlanned = passesPlanned;
+    entry_.verified = verified;
 }
 
 void CKNRTKelnorCallBackDialog::SetCurrentPercent(int32_t percent) {

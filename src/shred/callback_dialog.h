@@ -34,6 +34,10 @@ public:
     // Kept (and the pause button shown) only once the window exists.
     void AttachPauseEvent(platform::Event** pauseEvent) override;
     void RecordStats(uint64_t byteCount, int32_t counterA, int32_t counterB, int32_t counterC) override;
+    // Keeps the entry's own figures and starts its clock at the engine's opening report (or
+    // at the end of the entry before); AddLogEntry hands them to the log as the row's facts.
+    void RecordEntryFigures(int32_t percent, uint64_t bytes, int32_t passesDone, int32_t passesPlanned,
+                            bool verified) override;
     // Kept (and the abort button shown) only once the window exists; answers whether kept.
     bool AttachAbortFlag(volatile uint8_t* abortFlag);
     // Links the log that AddLogEntry feeds (null: none). Not owned.
@@ -72,6 +76,8 @@ private:
     OperationLog* log_ = nullptr;
     volatile uint8_t* abortFlag_ = nullptr;
     LogEntryStats lastStats_;
+    EntryFacts entry_;
+    bool entryClockRunning_ = false;
 };
 
 }  // namespace knr

@@ -13,6 +13,7 @@
 #include "shred/callback_dialog.h"
 #include "shred/shred_failure.h"
 #include "shred/shred_engine_binding.h"
+#include "shred/shred_job_scope.h"
 #include "shredding/knr_shredding.h"
 
 namespace knr {
@@ -42,6 +43,10 @@ public:
     }
     void RecordStats(uint64_t byteCount, int32_t counterA, int32_t counterB, int32_t counterC) override {
         if (inner_ != nullptr) inner_->RecordStats(byteCount, counterA, counterB, counterC);
+    }
+    void RecordEntryFigures(int32_t percent, uint64_t bytes, int32_t passesDone, int32_t passesPlanned,
+                            bool verified) override {
+        if (inner_ != nullptr) inner_->RecordEntryFigures(percent, bytes, passesDone, passesPlanned, verified);
     }
     int32_t StepTotal() override {
         const int32_t done = inner_ != nullptr ? inner_->StepTotal() : -1;
@@ -135,7 +140,12 @@ int32_t RunCommandShredJob(CommandShredJob& job) {
         }
     }
     StopBetweenFiles target(progress ? &*progress : nullptr, &abortFlag);
-    ShredTargets(job, log.get(), target, &abortFlag);
+    {
+        // The engine learns every target first: a file whose names are spread over several
+        // targets is then shredded once, instead of being skipped for its other names.
+        const ShredJobScope scope(job.targets);
+        ShredTargets(job, log.get(), target, &abortFlag);
+    }
     const int caught = platform::InterruptGuard::CaughtSignal();
     const int32_t code = caught != 0 ? kInterruptedExitBase + caught : (job.anyFailed ? job.lastFailure : 0);
     if (log) log->Finish();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "shredding/knr_shredding.h"
+
 namespace knr {
 
 struct CommandShredJob {
@@ -29,7 +31,7 @@ struct CommandShredJob {
 
 // The result the job logs for a target it never handed to the engine because it was stopped
 // first: the target is untouched. Outside the engine's result codes, which count up from 2.
-constexpr int32_t kShredNotStarted = 99;
+constexpr int32_t kShredNotStarted = kKnrShredNotStarted;
 
 // The exit code of a job stopped by a signal: 128 + the signal number (130 for Ctrl-C).
 constexpr int32_t kInterruptedExitBase = 128;

@@ -23,6 +23,13 @@ public:
     virtual void AttachPauseEvent(platform::Event** pauseEvent) = 0;
     // Keeps each figure that is not zero (the byte count when it is not zero).
     virtual void RecordStats(uint64_t byteCount, int32_t counterA, int32_t counterB, int32_t counterC) = 0;
+    // The figures of the entry in work exactly as the engine gave them, zeros included: bytes
+    // written over all passes, passes done and planned, and on its last report (percent 200)
+    // whether its last pass was read back and matched. The next AddLogEntry carries them.
+    virtual void RecordEntryFigures(int32_t percent, uint64_t bytes, int32_t passesDone, int32_t passesPlanned,
+                                    bool verified) {
+        (void)percent, (void)bytes, (void)passesDone, (void)passesPlanned, (void)verified;
+    }
     // Counts one more file done; -1 without a window, else the new number done.
     virtual int32_t StepTotal() = 0;
     // Adds the row (result, path, "", 0, last figures, systemError) to the log, when linked.

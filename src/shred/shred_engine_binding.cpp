@@ -84,12 +84,14 @@ int32_t KNRShredFileByDate(int32_t algorithm, ShredCallbackTarget* target, std::
 
 void ShredProgressCallback(void* target, int32_t percent, int32_t, int32_t total, int32_t, int32_t, int32_t,
                            platform::Event** pauseEvent, int32_t, uint32_t bytesLow, uint32_t bytesHigh,
-                           int32_t counterA, int32_t counterB, int32_t counterC, int32_t) {
+                           int32_t counterA, int32_t counterB, int32_t counterC, int32_t verified) {
     try {
         if (auto* t = static_cast<ShredCallbackTarget*>(target)) {
             t->SetCurrentPercent(percent);
             t->AttachPauseEvent(pauseEvent);
-            t->RecordStats((static_cast<uint64_t>(bytesHigh) << 32) | bytesLow, counterA, counterB, counterC);
+            const uint64_t bytes = (static_cast<uint64_t>(bytesHigh) << 32) | bytesLow;
+            t->RecordStats(bytes, counterA, counterB, counterC);
+            t->RecordEntryFigures(percent, bytes, counterA, counterB, percent == 200 && verified == 1);
             if (t->HasLog() && t->LogFileCount() != -1 && t->LogFileCount() < total) t->SetLogFileCount(total);
             if (percent == 200) t->StepTotal();
         }

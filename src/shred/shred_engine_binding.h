@@ -29,7 +29,7 @@ int32_t KNRShredFileByDate(int32_t algorithm, ShredCallbackTarget* target, std::
 void ShredProgressCallback(void* target, int32_t percent, int32_t unused3, int32_t total, int32_t unused5,
                            int32_t unused6, int32_t unused7, platform::Event** pauseEvent, int32_t unused9,
                            uint32_t bytesLow, uint32_t bytesHigh, int32_t counterA, int32_t counterB,
-                           int32_t counterC, int32_t unused15);
+                           int32_t counterC, int32_t verified);
 // The engine's per-entry result callback (5 arguments).
 void ShredResultCallback(void* target, const char* path, int32_t unused3, int32_t result, int32_t systemError);
 

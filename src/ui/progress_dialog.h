@@ -56,14 +56,14 @@ public:
     // Main thread: puts the pending bar positions and count line on the screen now.
     void ApplyPending();
 
+    // Escape and Enter end nothing while the worker may still use the window.
+    void reject() override;
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-
-public:
-    void reject() override;
-    void accept() override;
 
 private:
     void BuildControls();

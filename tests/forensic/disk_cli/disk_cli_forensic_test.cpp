@@ -1,8 +1,8 @@
 // The drive commands as a user runs them: "/ws" and "/wfs" on a drive that is a loop-mounted
 // ext4 image (the only drive of a fixture mount table, so the machine's own drives are never
-// touched), Ctrl-C in the middle of a wipe, and "/nas" on drive R named by the machine hive.
-// Each run must leave a finished log that verifies, no work folder, and no marker of the
-// deleted files in the raw image.
+// touched), Ctrl-C in the middle of a wipe, a wipe killed while the file system's reserve is
+// lent to it, and "/nas" on drive R named by the machine hive. Each run must leave a finished
+// log that verifies, no work folder, and no marker of the deleted files in the raw image.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/statvfs.h>
@@ -45,14 +45,17 @@ uint64_t FreeBytes(const std::string& path) {
 
 class DiskCliForensicTest : public ::testing::Test {
 protected:
-    void SetUpImage(int sizeMiB) {
+    // realDevice: the mount table names the loop device, so the engine finds the file
+    // system's reserve in sysfs.
+    void SetUpImage(int sizeMiB, bool realDevice = false) {
         const std::string reason = UnavailableReason("ext4");
         if (!reason.empty()) GTEST_SKIP() << reason;
         std::string error;
         image_ = LoopImage::Create("ext4", sizeMiB, &error);
         ASSERT_NE(image_, nullptr) << error;
         mounts_ = sandbox_.Root() + "/mounts";
-        std::ofstream(mounts_) << "forensic-image " << image_->MountPoint() << " ext4 rw 0 0\n";
+        std::ofstream(mounts_) << (realDevice ? image_->Device() : "forensic-image") << " "
+                               << image_->MountPoint() << " ext4 rw 0 0\n";
     }
 
     // A file with a marker, deleted with plain rm; answers the marker.
@@ -120,7 +123,7 @@ TEST_F(DiskCliForensicTest, CtrlCStopsTheWipeAndFinishesTheLog) {
     SetUpImage(512);
     const uint64_t freeBefore = FreeBytes(image_->MountPoint());
     const std::string output = sandbox_.Root() + "/output.txt";
-    const pid_t pid = sandbox_.Start({"/ws", "CC", "8"}, output);
+    const pid_t pid = sandbox_.Start({"/ws", "CC", "8"}, output, {"KNR_MOUNT_TABLE=" + mounts_});
     ASSERT_GT(pid, 0);
     // Interrupt once the wipe has started filling its work folder.
     const std::string work = image_->MountPoint() + "/" + kWorkFolder;
@@ -140,6 +143,48 @@ TEST_F(DiskCliForensicTest, CtrlCStopsTheWipeAndFinishesTheLog) {
     EXPECT_EQ(FreeBytes(image_->MountPoint()), freeBefore) << "the disk must not be left full";
 }
 
+// ext4 keeps its reserve in memory: a wipe killed while the reserve is lent to its fill
+// would leave it at 0 until the next mount. The next wipe of the drive gives it back and
+// says so on the terminal and in its log.
+TEST_F(DiskCliForensicTest, AReserveLeftLentByAKilledWipeIsGivenBackByTheNextRun) {
+    SetUpImage(64, true);
+    const std::string device = image_->Device();
+    const std::string reserve = "/sys/fs/ext4/" + device.substr(device.rfind('/') + 1) + "/reserved_clusters";
+    const std::string original = ReadAll(reserve);
+    ASSERT_FALSE(original.empty() || original == "0\n") << "no reserve to lend on this file system";
+    const uint64_t freeBefore = FreeBytes(image_->MountPoint());
+
+    // Eight passes keep the reserve lent long enough to be seen; kill as soon as it is.
+    const pid_t pid = sandbox_.Start({"/ws", "C", "7"}, sandbox_.Root() + "/killed.txt", {"KNR_MOUNT_TABLE=" + mounts_});
+    ASSERT_GT(pid, 0);
+    bool lent = false;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+         !lent && std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::microseconds(500)))
+        lent = ReadAll(reserve) == "0\n";
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(test::CliSandbox::Wait(pid), 128 + SIGKILL);
+    ASSERT_TRUE(lent) << "the wipe never lent the reserve";
+    EXPECT_EQ(ReadAll(reserve), "0\n") << "the killed run cannot have given it back";
+    EXPECT_TRUE(fs::exists(image_->MountPoint() + "/" + kWorkFolder + "/reserve"));
+
+    const auto rerun = Run({"/ws", "C", "0"});
+    EXPECT_EQ(ReadAll(reserve), original);
+    const std::string blocks = original.substr(0, original.find('\n'));
+    EXPECT_NE(rerun.output.find("The " + blocks + " reserved blocks have been given back."), std::string::npos)
+        << rerun.output;
+    bool logged = false;
+    for (const std::string& log : sandbox_.LogFiles())
+        for (const auto& row : test::ReadLogRows(log))
+            if (row.text.find("Reserved blocks of drive C:") != std::string::npos) logged = row.success;
+    EXPECT_TRUE(logged) << "the log of the rerun must record the reserve given back";
+    EXPECT_FALSE(fs::exists(image_->MountPoint() + "/" + kWorkFolder));
+    EXPECT_EQ(FreeBytes(image_->MountPoint()), freeBefore);
+    std::string fsck;
+    ASSERT_TRUE(image_->Unmount());
+    EXPECT_TRUE(image_->Check(&fsck)) << fsck;
+}
+
 TEST_F(DiskCliForensicTest, NasWipesDriveRAndFinishesItsLog) {
     SetUpImage(32);
     const std::string deleted = PlantDeletedFile("unattended", 100000);
@@ -157,6 +202,34 @@ TEST_F(DiskCliForensicTest, NasWipesDriveRAndFinishesItsLog) {
     EXPECT_FALSE(fs::exists(image_->MountPoint() + "/" + kWorkFolder));
     ASSERT_TRUE(image_->Unmount());
     EXPECT_TRUE(image_->FindMarkers({deleted}).empty());
+}
+
+// A letter mapped to the folder where a stick is mounted, while nothing is mounted there: the
+// folder lies on the image, which a wipe of that letter would fill. It is refused, naming the
+// folder, and the image keeps its free space.
+TEST_F(DiskCliForensicTest, ALetterMappedToAFolderWithNothingMountedIsNotWiped) {
+    SetUpImage(32);
+    const std::string folder = image_->MountPoint() + "/usb";
+    fs::create_directories(folder);
+    {
+        std::ofstream hive(sandbox_.Root() + "/machine.reg", std::ios::app);
+        hive << "\n[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\Drives]\n\"E\"=\"" << folder << "/\"\n";
+    }
+    ::sync();
+    const uint64_t freeBefore = FreeBytes(image_->MountPoint());
+    const auto run = Run({"/ws", "e", "0", "wfs"});
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    EXPECT_NE(run.output.find("Drive E: nothing is mounted at \"" + folder + "\""), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(FreeBytes(image_->MountPoint()), freeBefore) << "the image must not be filled";
+    const std::string log = OnlyLog();
+    const auto rows = test::ReadLogRows(log);
+    ASSERT_EQ(rows.size(), 2u) << "free space and file slack";
+    for (const auto& row : rows) {
+        EXPECT_FALSE(row.success) << row.text;
+        EXPECT_NE(row.text.find("nothing is mounted at the folder this drive letter is mapped to"), std::string::npos);
+    }
+    EXPECT_TRUE(sandbox_.LogVerifies(log));
 }
 
 }  // namespace

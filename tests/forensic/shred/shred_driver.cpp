@@ -1,5 +1,5 @@
 // A small driver for the shredding engine: loads "KNRShredding.dll" from beside itself (or
-// from KNR_SHRED_MODULE) and shreds its arguments, printing one line per entry.
+// from KNR_SHRED_MODULE) and shreds its arguments as one job, printing one line per entry.
 // Usage: knr_shred_driver [-m method] [--leave] [--force] [--date YYYY-MM-DD] [--peak-memory] path...
 // --peak-memory prints "peak_memory_kib N" at the end: this process's own high-water mark.
 // Exit code: 0 when every target answered -100, else 1.
@@ -84,6 +84,16 @@ int main(int argc, char** argv) {
         ::dlclose(handle);
         return 2;
     }
+    auto* beginJob = reinterpret_cast<KNRShredBeginJobFn*>(::dlsym(handle, "KNRShredBeginJob"));
+    auto* endJob = reinterpret_cast<KNRShredEndJobFn*>(::dlsym(handle, "KNRShredEndJob"));
+    if (beginJob == nullptr || endJob == nullptr) {
+        std::fprintf(stderr, "missing job export in %s\n", module.c_str());
+        ::dlclose(handle);
+        return 2;
+    }
+    std::vector<const char*> targets;
+    for (const std::string& path : paths) targets.push_back(path.c_str());
+    beginJob(targets.data(), static_cast<int32_t>(targets.size()));
     volatile uint8_t abortFlag = 0;
     bool allShredded = true;
     for (std::string& path : paths) {
@@ -100,6 +110,7 @@ int main(int argc, char** argv) {
         std::printf("result %d\n", result);
         allShredded = allShredded && result == kKnrShredOk;
     }
+    endJob();
     ::dlclose(handle);
     if (peakMemory) {
         // VmHWM covers this program only (the rusage figure also counts the parent's memory

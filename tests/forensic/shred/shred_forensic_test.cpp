@@ -13,17 +13,22 @@
 // tails; wiping the drive's file-name table does. So on NTFS a name may remain only in the
 // unused tail of a file record; anywhere else (a record's live attributes, an index block,
 // data) fails the test.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "forensic/support/forensic_image.h"
@@ -39,12 +44,17 @@ struct Planted {
     std::vector<std::string> names;     // markers in file and folder names
 };
 
-// Writes a file whose content repeats marker up to size bytes.
-void PlantFile(const std::string& path, const std::string& marker, size_t size) {
+// The marker repeated, one per line, up to size bytes.
+std::string Repeated(const std::string& marker, size_t size) {
     std::string content;
     while (content.size() < size) content += marker + "\n";
     content.resize(size);
-    std::ofstream(path, std::ios::binary) << content;
+    return content;
+}
+
+// Writes a file whose content repeats marker up to size bytes.
+void PlantFile(const std::string& path, const std::string& marker, size_t size) {
+    std::ofstream(path, std::ios::binary) << Repeated(marker, size);
 }
 
 // A long unique name: NTFS keeps names up to 255 UTF-16 units, so 120 characters fit all.
@@ -117,14 +127,16 @@ bool InRecordTail(const std::string& raw, size_t offset) {
     return offset - record >= used;
 }
 
-class ShredForensic : public ::testing::TestWithParam<const char*> {
+// A test on one image of the type and size it needs.
+class ShredImageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const std::string reason = UnavailableReason(GetParam());
+    // Creates and mounts the image; skips the test where such images cannot be made here.
+    void CreateImage(const char* fsType, int sizeMiB) {
+        const std::string reason = UnavailableReason(fsType);
         if (!reason.empty()) GTEST_SKIP() << reason;
         if (::access(kDriver.c_str(), X_OK) != 0) GTEST_SKIP() << "driver not built: " << kDriver;
         std::string error;
-        image_ = LoopImage::Create(GetParam(), 24, &error);
+        image_ = LoopImage::Create(fsType, sizeMiB, &error);
         ASSERT_TRUE(image_) << error;
     }
     // Unmounts, scans for everything planted (all must be found: the scan works), mounts.
@@ -146,6 +158,11 @@ protected:
     }
 
     std::unique_ptr<LoopImage> image_;
+};
+
+class ShredForensic : public ShredImageTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override { CreateImage(GetParam(), 24); }
 };
 
 TEST_P(ShredForensic, FilesAndTreeLeaveNoMarkerWithMethods0_1_3_12) {
@@ -231,6 +248,117 @@ TEST(ShredForensicCopyOnWrite, BtrfsFileIsNotReportedAsShredded) {
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find(path + " 21 0"), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Writes content at offset into path (created when missing) and flushes it.
+void WriteAt(const std::string& path, const std::string& content, off_t offset) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::pwrite(fd, content.data(), content.size(), offset), static_cast<ssize_t>(content.size()));
+    ::fsync(fd);
+    ::close(fd);
+}
+
+uint64_t FreeBytes(const std::string& mountPoint) {
+    struct statvfs fs {};
+    ::statvfs(mountPoint.c_str(), &fs);
+    return static_cast<uint64_t>(fs.f_bfree) * fs.f_frsize;
+}
+
+using ShredForensicLayout = ShredImageTest;
+
+// A file with another name outside what was named is left alone, that name intact byte for
+// byte; a file whose names are all among the job's targets loses its content on the disk.
+TEST_F(ShredForensicLayout, HardLinksInsideAndOutsideTheTargets) {
+    CreateImage("ext4-nojournal", 24);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string root = image_->MountPoint();
+    const std::vector<std::string> markers = {UniqueMarker("outsidelink"), UniqueMarker("insidelink")};
+    const std::string outside = Repeated(markers[0], 20000);
+    for (const char* folder : {"/named", "/home", "/a", "/b"}) std::filesystem::create_directories(root + folder);
+    PlantFile(root + "/named/file", markers[0], outside.size());
+    ASSERT_EQ(::link((root + "/named/file").c_str(), (root + "/home/other").c_str()), 0);
+    PlantFile(root + "/a/first", markers[1], 20000);
+    ASSERT_EQ(::link((root + "/a/first").c_str(), (root + "/b/second").c_str()), 0);
+    ExpectPlantedOnDisk(markers);
+
+    testing::CommandResult run = testing::RunCommand({kDriver, "-m", "1", root + "/named"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(root + "/named/file 22 0"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadRaw(root + "/home/other"), outside);
+    EXPECT_EQ(ReadRaw(root + "/named/file"), outside);
+
+    run = testing::RunCommand({kDriver, "-m", "1", root + "/a/first", root + "/b/second"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(root + "/a/first"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/b/second"));
+    EXPECT_EQ(RemainingAfterUnmount(markers), std::vector<std::string>{markers[0]})
+        << "only the file that has a name outside the targets may remain";
+}
+
+// A sparse file of 1 GiB with data at both ends on a 64 MiB file system: only its blocks
+// are overwritten; the free space never shrinks, and no marker remains.
+TEST_F(ShredForensicLayout, SparseFileNeverFillsTheFileSystem) {
+    CreateImage("ext4", 64);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string path = image_->MountPoint() + "/sparse.img";
+    const uint64_t size = 1ull << 30;
+    const std::string head = UniqueMarker("sparsehead");
+    const std::string tail = UniqueMarker("sparsetail");
+    WriteAt(path, Repeated(head, 16384), 0);
+    WriteAt(path, Repeated(tail, 16384), static_cast<off_t>(size - 16384));
+    ExpectPlantedOnDisk({head, tail});
+    const uint64_t freeBefore = FreeBytes(image_->MountPoint());
+
+    std::atomic<bool> running{true};
+    std::atomic<uint64_t> leastFree{freeBefore};
+    std::thread watcher([&] {
+        while (running) {
+            leastFree = std::min<uint64_t>(leastFree, FreeBytes(image_->MountPoint()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const testing::CommandResult kept = testing::RunCommand({kDriver, "-m", "3", "--leave", path});
+    const uint64_t freeAfterLeave = FreeBytes(image_->MountPoint());
+    const testing::CommandResult removed = testing::RunCommand({kDriver, "-m", "3", path});
+    running = false;
+    watcher.join();
+
+    EXPECT_EQ(kept.exitCode, 0) << kept.output;
+    EXPECT_EQ(freeAfterLeave, freeBefore) << "overwriting in place allocates nothing";
+    EXPECT_EQ(removed.exitCode, 0) << removed.output;
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_GE(leastFree.load(), freeBefore) << "the free space shrank while the file was overwritten";
+    EXPECT_GT(FreeBytes(image_->MountPoint()), freeBefore);
+    EXPECT_EQ(RemainingAfterUnmount({head, tail}), std::vector<std::string>{});
+}
+
+// Two reflinked copies on xfs share their blocks. Shredding one leaves the other intact (its
+// data stays on the disk, as it must) and the result says copies remain; a part that the
+// shredded file no longer shared is overwritten.
+TEST_F(ShredForensicLayout, ReflinkedCopyStaysIntactAndTheResultSaysCopiesRemain) {
+    CreateImage("xfs", 300);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string root = image_->MountPoint();
+    const std::string sharedMarker = UniqueMarker("reflinkshared");
+    const std::string ownMarker = UniqueMarker("reflinkown");
+    const std::string shared = Repeated(sharedMarker, 128 * 1024);
+    WriteAt(root + "/original", shared, 0);
+    const testing::CommandResult copy =
+        testing::RunCommand({"cp", "--reflink=always", root + "/original", root + "/copy"});
+    if (copy.exitCode != 0) GTEST_SKIP() << "no reflinks on this xfs: " << copy.output;
+    // The original's second half gets blocks of its own.
+    WriteAt(root + "/original", Repeated(ownMarker, 64 * 1024), 64 * 1024);
+    ExpectPlantedOnDisk({sharedMarker, ownMarker});
+
+    const testing::CommandResult run = testing::RunCommand({kDriver, "-m", "1", root + "/original"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(root + "/original 24 0"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(root + "/original"));
+    EXPECT_EQ(ReadRaw(root + "/copy"), shared);
+    EXPECT_EQ(RemainingAfterUnmount({sharedMarker, ownMarker}), std::vector<std::string>{sharedMarker});
+    std::string fsck;
+    EXPECT_TRUE(image_->Check(&fsck)) << fsck;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ext4NoJournal, ShredForensicEveryMethod, ::testing::Values("ext4-nojournal"));

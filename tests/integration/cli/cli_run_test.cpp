@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -59,10 +60,11 @@ std::string Fill(std::string text, const CliSandbox& box) {
 }
 
 // a, b, ro (read-only), d1 and d2 with ten files each, old/ancient (changed in 1990) and
-// old/recent.
+// old/recent, and lit/ whose names look like patterns ("*", "x[1]?") beside names they
+// would match ("a", "x1a").
 void MakeWorkFiles(const CliSandbox& box) {
     const std::string w = box.Work();
-    for (const char* name : {"a", "b", "ro", "old/ancient", "old/recent"}) {
+    for (const char* name : {"a", "b", "ro", "old/ancient", "old/recent", "lit/*", "lit/a", "lit/x[1]?", "lit/x1a"}) {
         fs::create_directories(fs::path(w + "/" + name).parent_path());
         std::ofstream(w + "/" + name) << "content of " << name << "\n";
     }
@@ -83,6 +85,8 @@ std::vector<std::string> RecordedCalls(const CliSandbox& box) {
 }
 
 const std::string kRunLog = "/log:{t}/run.html";
+const std::string kNotAMethod = "\" is not a shredding method. Give the number or the name of one of these";
+const std::string kMethodListed = "\n   8  gutmann      Gutmann (35 passes)\n";
 const std::string kMissingEngine = "Message: Could not locate necessary dll 'KNRShredding.dll'. Error: ";
 
 std::vector<Case> Cases() {
@@ -140,8 +144,39 @@ std::vector<Case> Cases() {
          {"/ssl", "0", "/loglevel:target", kRunLog, "{w}/a"}, 7, {}, {}, "", 1, -1, "7", {"KNRShredFile\t{w}/a\t0\t0"},
          "{w}/a"},
         {"/ssotnd with 0 days", Engine::Fake, {"/ssotnd", "0", "0", "{w}/d1"}, 255, {}, {}, "", -1, 0, "", {}},
-        {"/ssotnd with a text for days", Engine::Fake, {"/ssotnd", "0", "week", "{w}/d1"}, 255, {}, {}, "", -1, 0, "",
-         {}},
+        {"/ssotnd with a text for days", Engine::Fake, {"/ssotnd", "0", "week", "{w}/d1"}, 255, {}, {},
+         "/ssotnd: \"week\" is not a number of days. Give a whole number from 1 to 100000.", -1, 0, "", {}},
+        // A method, date or day count that is not one is refused before anything is touched.
+        {"/ss refuses a misspelt method name", Engine::Fake, {"/ss", "gutman", "{w}/a"}, 255, {}, {"{w}/a"},
+         "/ss: \"gutman" + kNotAMethod, -1, 0, "", {}},
+        {"the refusal lists the methods by name", Engine::Fake, {"/ssl", "abc", kRunLog, "{w}/a"}, 255, {"{t}/run.html"},
+         {"{w}/a"}, kMethodListed, -1, 0, "", {}},
+        {"/ss refuses method 13", Engine::Fake, {"/ss", "13", "{w}/a"}, 255, {}, {}, "13" + kNotAMethod, -1, 0, "", {}},
+        {"a method name in any letter case is its number", Engine::Fake, {"/ss", "GUTMANN", "{w}/a"}, 0, {}, {}, "", -1,
+         0, "", {"KNRShredFile\t{w}/a\t8\t0"}},
+        {"/ssotd refuses a month 13", Engine::Fake, {"/ssotd", "0", "2026-13-45", "{w}/old"}, 255, {}, {},
+         "/ssotd: \"2026-13-45\" is not a date. Write the date as YYYY-MM-DD", -1, 0, "", {}},
+        {"/ssotd refuses a word for a date", Engine::Fake, {"/ssotd", "0", "yesterday", "{w}/old"}, 255, {}, {},
+         "\"yesterday\" is not a date", -1, 0, "", {}},
+        {"/ssotnd refuses a bad method before its days", Engine::Fake, {"/ssotnd", "x", "7", "{w}/d1"}, 255, {}, {},
+         "/ssotnd: \"x" + kNotAMethod, -1, 0, "", {}},
+        {"/ras refuses a bad method", Engine::Fake, {"/ras", "abc"}, 255, {}, {}, "/ras: \"abc" + kNotAMethod, -1, 0},
+        {"/rasl refuses a bad method and writes no log", Engine::Fake, {"/rasl", "-1"}, 255, {}, {}, kMethodListed, -1,
+         0},
+        {"/stfs refuses a bad method and writes no log", Engine::Fake, {"/stfs", "3.5"}, 255, {}, {},
+         "/stfs: \"3.5" + kNotAMethod, -1, 0},
+        {"/stifs refuses a bad method", Engine::Fake, {"/stifs", "gutman", "stfs"}, 255, {}, {}, kNotAMethod, -1, 0},
+        // "#" names no drive, so even a wipe that ran would find nothing to write.
+        {"/ws refuses a bad method and writes no log", Engine::Fake, {"/ws", "#", "dod5220"}, 255, {}, {},
+         "/ws: \"dod5220" + kNotAMethod, -1, 0},
+        {"/wfs refuses a bad method", Engine::Fake, {"/wfs", "#", "", "ws"}, 255, {}, {}, "/wfs: \"" + kNotAMethod, -1,
+         0},
+        // After "--" a name that looks like a pattern is just that name.
+        {"-- shreds the entries literally named \"*\" and \"x[1]?\" only", Engine::Real,
+         {"/ss", "0", "--", "{w}/lit/*", "{w}/lit/x[1]?"}, 0, {"{w}/lit/*", "{w}/lit/x[1]?"},
+         {"{w}/lit/a", "{w}/lit/x1a"}},
+        {"-- \"d1/*\" without an entry named \"*\" shreds nothing", Engine::Real, {"/ss", "0", "--", "{w}/d1/*"}, 2, {},
+         {"{w}/d1/f0", "{w}/d1/f9"}},
         {"/ssotnd 7 passes the local date of 7 days ago", Engine::Fake, {"/ssotnd", "3", "7", "{w}/d1", "/force"}, 0,
          {}, {}, "", -1, 1, "",
          {"KNRShredFileByDate\t{w}/d1\t3\t{date7}\t0", "KNRShredFileByDate\t/force\t3\t{date7}\t0"}},
@@ -246,7 +281,8 @@ TEST(CliRunTest, CheckLogTellsAnUnchangedLogFromAChangedOne) {
     ASSERT_EQ(box.Run({"/ssl", "3", "/log:" + log, box.Work() + "/d1"}).exitCode, 0);
     const knr::testing::CommandResult good = box.Run({"/CHECKLOG", log});
     EXPECT_EQ(good.exitCode, 255);
-    EXPECT_NE(good.output.find("Message: The log file is unchanged: its checksum is correct.\n"), std::string::npos)
+    EXPECT_NE(good.output.find("Message: The log file is intact, not signed: its checksum is correct.\n"),
+              std::string::npos)
         << good.output;
 
     std::string page = ReadFile(log);
@@ -358,6 +394,41 @@ TEST(CliRunTest, OpenLogFolderStartsXdgOpenWithTheFolder) {
                                   logs + "/\n"),
               std::string::npos)
         << without.output;
+}
+
+// With a key made by the key script and named in the machine settings, "/ssl" signs its log
+// and "/checklog" names the key by the fingerprint the script printed; a changed byte is
+// reported as a change, and the key's content is nowhere in the log.
+TEST(CliRunTest, SignedLogNamesItsKey) {
+    CliSandbox box;
+    MakeWorkFiles(box);
+    const std::string key = box.Root() + "/signing.pem";
+    std::string made;
+    if (std::FILE* pipe = popen((std::string(KNR_SOURCE_DIR) + "/scripts/make-log-key.sh '" + key + "'").c_str(), "r")) {
+        char buffer[512];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) made.append(buffer, n);
+        ASSERT_EQ(pclose(pipe), 0) << made;
+    }
+    const size_t at = made.find("fingerprint: ");
+    ASSERT_NE(at, std::string::npos) << made;
+    const std::string fingerprint = made.substr(at + 13, made.find('\n', at) - at - 13);
+    struct stat info {};
+    ASSERT_EQ(stat(key.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    std::ofstream(box.Root() + "/machine.reg", std::ios::app) << "\"LogSigningKey\"=\"" << key << "\"\n";
+
+    const std::string log = box.Root() + "/signed.html";
+    ASSERT_EQ(box.Run({"/ssl", "3", "/log:" + log, box.Work() + "/d1"}).exitCode, 0);
+    const knr::testing::CommandResult good = box.Run({"/checklog", log});
+    EXPECT_NE(good.output.find("Message: The log file is intact and signed by key " + fingerprint + ".\n"),
+              std::string::npos)
+        << good.output;
+    std::string page = ReadFile(log);
+    const std::string secret = ReadFile(key);
+    EXPECT_EQ(page.find(secret.substr(secret.find('\n') + 1, 40)), std::string::npos);
+    page[page.find(box.Work() + "/d1/f3") + 3] ^= 1;
+    std::ofstream(log, std::ios::binary | std::ios::trunc) << page;
+    EXPECT_NE(box.Run({"/checklog", log}).output.find("Message: The log file has been changed"), std::string::npos);
 }
 
 }  // namespace

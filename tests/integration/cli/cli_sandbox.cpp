@@ -122,11 +122,11 @@ std::vector<std::string> CliSandbox::LogFiles() const {
 
 bool CliSandbox::LogVerifies(const std::string& logPath) const {
     const knr::testing::CommandResult run = Run({"/checklog", logPath});
-    return run.output.find("Message: The log file is unchanged") != std::string::npos;
+    return run.output.find("Message: The log file is intact") != std::string::npos;
 }
 
 std::vector<LogRow> ReadLogRows(const std::string& logPath) {
-    static const std::regex row(R"re(<tr><td class="state"><img src="[^"]*img/symb_(success|failed)_small\.gif"[^>]*></td><td class="path">([^<]*)<[^\n]*)re");
+    static const std::regex row(R"re(<tr><td class="state"><span class="icon small" data-img="symb_(success|failed)_small\.gif"[^>]*></span></td><td class="path">([^<]*)<[^\n]*)re");
     const std::string page = ReadFile(logPath);
     std::vector<LogRow> rows;
     for (std::sregex_iterator it(page.begin(), page.end(), row), end; it != end; ++it)

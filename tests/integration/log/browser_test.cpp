@@ -1,5 +1,6 @@
 // A log made from the installed template with the English texts, opened in headless
-// Chromium: every image loads and no placeholder shows. The screenshot is kept in the build
+// Chromium: every image and icon comes from the page itself, nothing points outside it, and
+// no placeholder shows. The screenshot is kept in the build
 // folder (test-artefacts/log_report.png) for a look by eye.
 #include <gtest/gtest.h>
 
@@ -43,12 +44,17 @@ document.getElementById("log").onload = function () {
   const d = this.contentDocument;
   const images = Array.from(d.images);
   const broken = images.filter(i => !(i.complete && i.naturalWidth > 0)).map(i => i.getAttribute("src"));
+  const icons = Array.from(d.querySelectorAll(".icon"));
+  const drawn = icons.filter(i => getComputedStyle(i).backgroundImage.startsWith('url("data:image/svg+xml'));
+  const outside = Array.from(d.querySelectorAll("[src],[href]"))
+      .map(e => e.getAttribute("src") || e.getAttribute("href")).filter(s => !s.startsWith("data:"));
   const text = d.body.innerText;
   const shown = /<!--|-->|VAR_|TABLE_ROW|IMG_|DEST_|SRC_FILE|&#|&amp;/.test(text);
   const out = document.createElement("pre");
   out.id = "probe";
   out.textContent = "images=" + images.length + " broken=" + broken.join(",") + " placeholders=" + shown +
-                    " rows=" + d.querySelectorAll("table.items tbody tr").length;
+                    " rows=" + d.querySelectorAll("table.items tbody tr").length +
+                    " icons=" + drawn.length + "/" + icons.length + " outside=" + outside.join(",");
   document.body.appendChild(out);
 };
 </script></body></html>)";
@@ -67,8 +73,12 @@ TEST_F(BrowserTest, ReportLoadsEveryImageAndShowsNoPlaceholder) {
     log->NotePreviousVersions();
     now_ += 42;
     log->Finish();
-    const std::string path = log->LogPath();
+    const std::string written = log->LogPath();
     log.reset();
+    // A copy elsewhere, away from the template folder, is the page an auditor receives.
+    std::filesystem::create_directories(root_ / "moved");
+    const std::string path = (root_ / "moved" / "report.html").string();
+    std::filesystem::rename(written, path);
     ASSERT_TRUE(VerifyLogFile(path));
 
     const std::string probe = (root_ / "probe.html").string();
@@ -81,7 +91,9 @@ TEST_F(BrowserTest, ReportLoadsEveryImageAndShowsNoPlaceholder) {
     const std::string dom = RunCommand("timeout 120 " + chromium + flags +
                                 " --allow-file-access-from-files --virtual-time-budget=5000 --dump-dom 'file://" +
                                 probe + "' 2>/dev/null");
-    EXPECT_NE(dom.find("images=8 broken= placeholders=false rows=3"), std::string::npos) << dom;
+    // The trash rows' arrows are the only images; every icon is drawn from the page itself and
+    // nothing points outside it.
+    EXPECT_NE(dom.find("images=3 broken= placeholders=false rows=3 icons=5/5 outside="), std::string::npos) << dom;
 
     const std::filesystem::path artefacts = std::filesystem::path(KNR_BIN_DIR).parent_path() / "test-artefacts";
     std::filesystem::create_directories(artefacts);

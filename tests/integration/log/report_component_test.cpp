@@ -41,7 +41,8 @@ protected:
         auto log = MakeLog(LogKind::ShredFiles, -1, path);
         for (int i = 0; i < entries; ++i) {
             LogEntryStats stats{4096, 1, 2, 3, 0};
-            log->AddEntry(i % 2 ? 5 : -100, "/home/u/file" + std::to_string(i), "", 0, &stats, 0);
+            const EntryFacts facts{4096u * (i + 1), 3, 3, i % 2 == 0, 1338559500000 + i, 1338559500250 + i};
+            log->AddEntry(i % 2 ? 5 : -100, "/home/u/file" + std::to_string(i), "", 0, &stats, 0, &facts);
         }
         log->AddEntry(-100, std::string("/home/u/bad\xFF\x01name"), "", 0, nullptr, 0);
         log->NotePreviousVersions();
@@ -51,7 +52,10 @@ protected:
 };
 
 TEST_F(ReportComponentTest, CompanionHoldsHeaderSectionsEveryRecordAndPreviousVersions) {
+    WriteFile(root_ / "mounts", "/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 /home ext4 rw 0 0\n");
+    setenv("KNR_MOUNT_TABLE", (root_ / "mounts").c_str(), 1);
     const std::string log = WriteLog("report", 5);
+    unsetenv("KNR_MOUNT_TABLE");
     EXPECT_TRUE(VerifyLogFile(log));
     pugi::xml_document xml;
     const pugi::xml_parse_result parsed = xml.load_file((root_ / "report.xml").c_str());
@@ -75,10 +79,23 @@ TEST_F(ReportComponentTest, CompanionHoldsHeaderSectionsEveryRecordAndPreviousVe
     for (const pugi::xml_node record : records.children("record")) {
         if (n < 5) {
             EXPECT_EQ(std::string(record.child("path").text().get()), "/home/u/file" + std::to_string(n));
-            EXPECT_STREQ(record.attribute("status").value(), n % 2 ? "failed" : "Successful");
+            // One letter case for status words; the figures beside the fixed attributes.
+            EXPECT_STREQ(record.attribute("status").value(), n % 2 ? "failed" : "successful");
             EXPECT_STREQ(record.attribute("operation").value(), "File Shredding");
             EXPECT_EQ(record.attribute("algorithm").as_int(), 3);
             EXPECT_EQ(record.attribute("counter_c").as_int(), 3);
+            EXPECT_EQ(record.attribute("result").as_int(), n % 2 ? 5 : -100);
+            EXPECT_STRNE(record.attribute("result_text").value(), "");
+            EXPECT_STREQ(record.attribute("outcome").value(), n % 2 ? "failed" : "shredded");
+            EXPECT_EQ(record.attribute("bytes").as_ullong(), 4096u * (n + 1));
+            EXPECT_EQ(record.attribute("passes_done").as_int(), 3);
+            EXPECT_EQ(record.attribute("passes_planned").as_int(), 3);
+            EXPECT_EQ(record.attribute("entries_done").as_int(), 3);
+            EXPECT_STREQ(record.attribute("verified").value(), n % 2 ? "no" : "yes");
+            EXPECT_EQ(record.attribute("started").value(), "2012-06-01T14:05:00.00" + std::to_string(n) + "Z");
+            EXPECT_EQ(record.attribute("duration_ms").as_int(), 250);
+            EXPECT_STREQ(record.attribute("drive").value(), "D:");
+            EXPECT_STREQ(record.attribute("mount_point").value(), "/home");
         } else {
             EXPECT_STREQ(record.child("path").attribute("encoding").value(), "percent");
             EXPECT_STREQ(record.child("path").text().get(), "/home/u/bad%FF%01name");
@@ -86,6 +103,15 @@ TEST_F(ReportComponentTest, CompanionHoldsHeaderSectionsEveryRecordAndPreviousVe
         ++n;
     }
     EXPECT_EQ(n, 6);
+    const pugi::xml_node summary = report.find_child_by_attribute("group", "name", "summary");
+    const std::pair<const char*, const char*> expected[] = {
+        {"shredded", "4"}, {"failed", "2"}, {"skipped", "0"}, {"not_started", "0"}, {"entries", "6"},
+        {"overall_result", "completed_with_errors"}};
+    for (const auto& [name, value] : expected) {
+        EXPECT_STREQ(summary.find_child_by_attribute("value", "name", name).text().get(), value) << name;
+    }
+    const pugi::xml_node info = report.find_child_by_attribute("group", "name", "operation_info");
+    EXPECT_EQ(std::string(info.find_child_by_attribute("value", "name", "report_id").text().get()).size(), 36u);
 }
 
 TEST_F(ReportComponentTest, OutputOptionChoosesBetweenOverwritingAndNewNames) {

@@ -1,13 +1,15 @@
 // "/rs", "/rasp", "/ras", "/rasl", "/stfs" and "/stifs" run by the built program in a sandbox: its
 // hives, home, XDG folders and temporary folder, and three fixture drives (C holds the home's
 // data folder, D has a trash of its own, E none) named by a fixture mount table, so no run
-// ever sees the machine's own drives.
+// ever sees the machine's own drives. Temporary and cache folders that are the home folder
+// in disguise are refused.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -57,12 +59,15 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    // The file total the log's summary shows ("N files shredded").
-    static int LoggedTotal(const std::string& logPath) {
-        static const std::regex total(R"((\d+) files shredded)");
+    // The files the log says it covers ("It covers N files").
+    static int LoggedTotal(const std::string& logPath) { return Number(logPath, R"(It covers (\d+) files)"); }
+    // The files the log says were shredded ("N files shredded"): only those that were.
+    static int LoggedShredded(const std::string& logPath) { return Number(logPath, R"((\d+) files shredded)"); }
+    static int Number(const std::string& logPath, const char* pattern) {
+        const std::regex number(pattern);
         const std::string page = test::ReadFile(logPath);
         std::smatch match;
-        return std::regex_search(page, match, total) ? std::stoi(match[1]) : -1;
+        return std::regex_search(page, match, number) ? std::stoi(match[1]) : -1;
     }
 
     CliSandbox sandbox_;
@@ -83,7 +88,7 @@ TEST_F(RecycleRunTest, RasShredsEveryTrashAndPassesOverADriveWithoutOne) {
     Trash(HomeTrash(), "a.txt", "/work/a.txt");
     Trash(DriveTrash(), "b.txt", "b.txt");
     Write("e/keep.txt", "not in any trash");
-    const knr::testing::CommandResult run = Run({"/RAS", "abc"});
+    const knr::testing::CommandResult run = Run({"/RAS", "Random"});
     EXPECT_EQ(run.exitCode, 255) << run.output;
     for (const std::string& trash : {HomeTrash(), DriveTrash()}) {
         EXPECT_EQ(Names(trash), (std::vector<std::string>{"files", "info"})) << trash;
@@ -157,6 +162,7 @@ TEST_F(RecycleRunTest, RaslLogsEveryShreddedEntry) {
     EXPECT_EQ(rows.size(), 4u);  // two items and their records
     for (const test::LogRow& row : rows) EXPECT_TRUE(row.success) << row.text;
     EXPECT_EQ(LoggedTotal(logs[0]), 4);
+    EXPECT_EQ(LoggedShredded(logs[0]), 4);
     EXPECT_TRUE(sandbox_.LogVerifies(logs[0]));
 }
 
@@ -209,6 +215,7 @@ TEST_F(RecycleRunTest, StfsLogTotalIsTheCountOfTheTemporaryFolder) {
     EXPECT_EQ(LoggedTotal(logs[0]), 7);  // only "/stfs" counts; "stifs" runs without counting
     const std::vector<test::LogRow> rows = test::ReadLogRows(logs[0]);
     EXPECT_EQ(rows.size(), 8u);
+    EXPECT_EQ(LoggedShredded(logs[0]), 8);
     for (const test::LogRow& row : rows) EXPECT_TRUE(row.success) << row.text;
     EXPECT_TRUE(sandbox_.LogVerifies(logs[0]));
 }
@@ -221,6 +228,70 @@ TEST_F(RecycleRunTest, StifsWithoutLogEmptiesTheBrowserCaches) {
     EXPECT_TRUE(Names(sandbox_.Root() + "/cache/mozilla/firefox").empty());
     EXPECT_TRUE(std::filesystem::exists(sandbox_.Root() + "/tmp/stays.txt"));
     EXPECT_TRUE(sandbox_.LogFiles().empty());
+}
+
+// Every file below folder with its content, to tell that nothing in it changed.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        files[entry.path().string()] = entry.is_regular_file() ? test::ReadFile(entry.path().string()) : "(folder)";
+    }
+    return files;
+}
+
+// The home folder named as the temporary folder in every spelling, and a browser cache that
+// is a link into the home: each is refused on standard error and in the log, and the home
+// stays as it was; an ordinary temporary folder in the same run is still shredded.
+TEST_F(RecycleRunTest, TemporaryAndCacheFoldersThatAreTheHomeAreRefused) {
+    const std::string root = sandbox_.Root();
+    const std::string home = root + "/home";
+    Write("home/thesis.txt", "years of work");
+    Write("home/.ssh/id_ed25519", "private key");
+    Write("home/Downloads/tmp-notes.txt", "notes");
+    std::filesystem::create_directory_symlink(home, root + "/home-link");
+    struct Case {
+        const char* name;
+        std::string tmpdir;           // empty: the sandbox's ordinary temporary folder
+        bool cacheLinksHome = false;  // cache/chromium is a link to the home folder
+        const char* refusal;          // in the refusal sentence
+    };
+    const Case cases[] = {
+        {"a link to the home", root + "/home-link", false, "is your home folder"},
+        {"the home through \"..\"", home + "/../home", false, "is your home folder"},
+        {"the home with \".\"", home + "/.", false, "is your home folder"},
+        {"the home with a trailing \"/\"", home + "/", false, "is your home folder"},
+        {"a folder above the home", root + "/data/..", false, "holds your home folder"},
+        {"a browser cache that links to the home", "", true, "is a symbolic link, which is not followed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The folder as the program names it: $TMPDIR without its trailing "/".
+        std::string named = c.cacheLinksHome ? root + "/cache/chromium" : c.tmpdir;
+        while (named.size() > 1 && named.back() == '/') named.pop_back();
+        std::filesystem::remove_all(root + "/cache/chromium");
+        if (c.cacheLinksHome) std::filesystem::create_directory_symlink(home, named);
+        Write("tmp/session.tmp", "temporary");
+        for (const std::string& log : sandbox_.LogFiles()) std::filesystem::remove(log);
+        const auto before = Snapshot(home);
+        std::vector<std::string> env = {"KNR_MOUNT_TABLE=" + root + "/mounts"};
+        if (!c.tmpdir.empty()) env.push_back("TMPDIR=" + c.tmpdir);
+        const knr::testing::CommandResult run = sandbox_.Run({"/stfs", "0", "stifs"}, env);
+        EXPECT_EQ(run.exitCode, 255) << run.output;
+        EXPECT_EQ(Snapshot(home), before);
+        EXPECT_NE(run.output.find("Refused: \"" + named + "\""), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.refusal), std::string::npos) << run.output;
+        const std::vector<std::string> logs = sandbox_.LogFiles();
+        ASSERT_EQ(logs.size(), 1u) << run.output;
+        EXPECT_TRUE(sandbox_.LogVerifies(logs[0]));
+        const std::vector<test::LogRow> rows = test::ReadLogRows(logs[0]);
+        const auto refused = std::find_if(rows.begin(), rows.end(), [&](const test::LogRow& row) {
+            return row.path.starts_with(named + " --- Refused: ") &&
+                   row.text.find("Refused: nothing in this folder was shredded") != std::string::npos;
+        });
+        EXPECT_NE(refused, rows.end()) << test::ReadFile(logs[0]);
+        // The sandbox's own temporary folder goes when it is the one named.
+        EXPECT_EQ(std::filesystem::exists(root + "/tmp/session.tmp"), !c.tmpdir.empty()) << run.output;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/named_objects.h"
 #include "shred/callback_dialog.h"
+#include "shred/shred_engine_binding.h"
 #include "foundation/text_service.h"
 #include "unit/log/log_fixture.h"
 #include "unit/platform/temp_folder.h"
@@ -90,6 +91,36 @@ TEST_F(CallbackDialogTest, WithoutWindowOnlyTheLogLinkAndTheFiguresWork) {
     EXPECT_NE(page.find("/a/one"), std::string::npos);
     EXPECT_NE(page.find(" --- engine missing"), std::string::npos);
     EXPECT_EQ(page.find("/before/link"), std::string::npos);
+}
+
+// Through the engine's callbacks each row gets its own file's figures: bytes, passes and the
+// verification the engine reported for it, never those of the file before.
+TEST_F(CallbackDialogTest, EachRowCarriesTheFiguresTheEngineReportedForItsFile) {
+    test::WriteFile(TemplateFolder() / "logfile.html",
+                    "<table>\n<!--TABLE_ROW_START-->\n<tr><!--SRC_FILE_PATH-->|<!--VAR_ROW_BYTES-->|<!--VAR_ROW_PASSES-->|"
+                    "<!--VAR_ROW_VERIFIED--></tr>\n<!--TABLE_ROW_END-->\n</table>\n<!--HASH--><!--VAR_HASH--><!--/HASH-->\n");
+    texts_.texts["log_row_passes"] = "%d of %d";
+    texts_.texts["log_row_verified_yes"] = "yes";
+    texts_.texts["log_row_verified_no"] = "no";
+    std::unique_ptr<OperationLog> log = MakeLog(LogKind::ShredFiles, -1, (root_ / "figures.html").string());
+    CKNRTKelnorCallBackDialog dialog(false, 0);
+    dialog.AttachLog(log.get());
+    auto progress = [&](int32_t percent, uint64_t bytes, int32_t done, int32_t finished, int32_t verified) {
+        ShredProgressCallback(&dialog, percent, 0, 3, 0, 0, 0, nullptr, 0, static_cast<uint32_t>(bytes),
+                              static_cast<uint32_t>(bytes >> 32), done, 3, finished, verified);
+    };
+    progress(0, 0, 0, 0, 0);
+    progress(50, uint64_t{6} << 30, 1, 0, 0);
+    progress(200, uint64_t{3} << 32, 3, 1, 1);
+    ShredResultCallback(&dialog, "/a/big", 0, -100, 0);
+    progress(200, 4096, 1, 2, 0);
+    ShredResultCallback(&dialog, "/a/failed", 0, 4, 5);
+    ShredResultCallback(&dialog, "/a/missing", 0, 2, 2);
+    log->Finish();
+    const std::string page = test::ReadFile(root_ / "figures.html");
+    EXPECT_NE(page.find("/a/big|12&#8239;884&#8239;901&#8239;888|3 of 3|yes"), std::string::npos) << page;
+    EXPECT_NE(page.find("/a/failed|4&#8239;096|1 of 3|no"), std::string::npos) << page;
+    EXPECT_NE(page.find("/a/missing|0|0 of 3|no"), std::string::npos) << page;
 }
 
 // A zero figure keeps the one recorded before it.

@@ -1,8 +1,10 @@
-// The words of the shred commands: options in any letter case, "--", targets (absolute
-// paths included), the "/loglevel:" and "/log:" rules, and the date of "/ssotnd".
+// The words of the shred commands: options in any letter case, "--" and the literal targets
+// after it, targets (absolute paths included), the "/loglevel:" and "/log:" rules, methods by
+// number or name, the date of "/ssotd" and the day count and date of "/ssotnd".
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -44,8 +46,9 @@ TEST(CommandArgumentsTest, ScanReadsFlagsLogModeLogPathAndTargets) {
         // Of several "/log:" options the last counts, an empty one too.
         {{"/log:/tmp/a.html", "/LOG:/tmp/b.html"}, 0, false, "/tmp/b.html", {}},
         {{"/log:/tmp/a.html", "/log:"}, 0, false, "", {}},
-        // After "--" every word is a target, a second "--" included.
+        // After "--" every word is a target, a second "--" included, and a pattern is a name.
         {{"/leave", "--", "/force", "--", "/log:x", "/loglevel:target"}, 1, false, "", {"/force", "--", "/log:x", "/loglevel:target"}},
+        {{"d/*.tmp", "--", "d/*.tmp"}, 0, false, "", {"d/*.tmp", "d/\\*.tmp"}},
     };
     for (const Case& c : cases) {
         const ShredArguments scanned = ScanShredArguments(c.words);
@@ -72,6 +75,47 @@ TEST(CommandArgumentsTest, RelativeTargetsGetTheCurrentFolderInFront) {
         {"", "/home/u", ""},
     };
     for (const auto& [target, folder, expected] : cases) EXPECT_EQ(AbsoluteTarget(target, folder), expected) << target;
+}
+
+TEST(CommandArgumentsTest, LiteralTargetsEscapeOnlyALastComponentThatWouldBeAPattern) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"dir/*", "dir/\\*"},
+        {"*", "\\*"},
+        {"dir/*/", "dir/\\*/"},                  // trailing "/" kept, the component before it escaped
+        {"a*b/x[1]?\\y", "a*b/x\\[1]\\?\\\\y"},  // only the last component
+        {"dir/x[1]", "dir/x[1]"},                // no "*" or "?": the engine takes it as a name
+        {"dir/back\\slash", "dir/back\\slash"},
+        {"/", "/"},
+        {"", ""},
+    };
+    for (const auto& [target, literal] : cases) EXPECT_EQ(LiteralTarget(target), literal) << target;
+}
+
+TEST(CommandArgumentsTest, MethodsAreWholeNumbersFromZeroToTwelveOrTheirNames) {
+    const std::pair<const char*, std::optional<int32_t>> cases[] = {
+        {"0", 0},           {"12", 12},          {"007", 7},       {"gutmann", 8},     {"GUTMANN", 8},
+        {"Dod-ECE", 6},     {"recommended", 12}, {"fast", 0},      {"13", std::nullopt}, {"-1", std::nullopt},
+        {"+3", std::nullopt}, {" 3", std::nullopt}, {"3x", std::nullopt}, {"3.0", std::nullopt},
+        {"gutman", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& [word, method] : cases) EXPECT_EQ(ParseMethod(word), method) << word;
+    for (int32_t method = 0; method < kMethodCount; ++method) EXPECT_EQ(ParseMethod(MethodName(method)), method);
+}
+
+TEST(CommandArgumentsTest, DatesAreRealCalendarDaysAndDayCountsWholeNumbersFromOne) {
+    for (const char* good : {"2026-01-31", "2024-02-29", "2000-02-29", "0001-01-01", "2026-12-31"}) {
+        EXPECT_TRUE(IsCalendarDate(good)) << good;
+    }
+    for (const char* bad : {"2026-13-45", "yesterday", "2026-02-29", "1900-02-29", "2026-04-31", "2026-1-5",
+                            "2026-01-00", "0000-01-01", "2026-01-31x", "2026/01/31", "", "+026-01-01"}) {
+        EXPECT_FALSE(IsCalendarDate(bad)) << bad;
+    }
+    const std::pair<const char*, std::optional<int32_t>> days[] = {
+        {"1", 1}, {"30", 30}, {"100000", 100000}, {"0", std::nullopt}, {"-7", std::nullopt},
+        {"100001", std::nullopt}, {"week", std::nullopt}, {"7days", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [word, count] : days) EXPECT_EQ(ParseDayCount(word), count) << word;
 }
 
 class TimeZone {

@@ -75,7 +75,7 @@ TEST_F(ScratchFolder, FillTakesEveryByteReportsProgressAndLeavesNothing) {
     for (const FillCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "method " << c.method << " error " << c.error);
         WorkFolder::OpenError openError;
-        auto work = WorkFolder::Open(root_, &openError);
+        auto work = WorkFolder::Open(root_, "ext4", "", &openError);
         ASSERT_TRUE(work);
         std::mutex lock;
         std::vector<std::pair<uint32_t, intptr_t>> messages;
@@ -110,7 +110,7 @@ TEST_F(ScratchFolder, FillTakesEveryByteReportsProgressAndLeavesNothing) {
 // themselves: the fill goes on through the cache and still takes every byte.
 TEST_F(ScratchFolder, RefusedDirectWritesGoThroughTheCache) {
     WorkFolder::OpenError openError;
-    auto work = WorkFolder::Open(root_, &openError);
+    auto work = WorkFolder::Open(root_, "ext4", "", &openError);
     ASSERT_TRUE(work);
     const uint64_t budget = (7u << 20) + 4096;
     uint64_t taken = 0;
@@ -132,7 +132,7 @@ TEST_F(ScratchFolder, RefusedDirectWritesGoThroughTheCache) {
 
 TEST_F(ScratchFolder, AbortEventStopsTheFill) {
     WorkFolder::OpenError openError;
-    auto work = WorkFolder::Open(root_, &openError);
+    auto work = WorkFolder::Open(root_, "ext4", "", &openError);
     ASSERT_TRUE(work);
     auto abort = platform::CreateNamedEvent("DiskShredAbort", true, true);
     WipeReporter reporter(nullptr);
@@ -156,11 +156,11 @@ TEST_F(ScratchFolder, LeftoverWorkFolderIsClearedWithoutFollowingLinksAndRemoved
     fs::create_directory_symlink(root_, leftover + "/n/loop");
     {
         WorkFolder::OpenError error;
-        auto work = WorkFolder::Open(root_, &error);
+        auto work = WorkFolder::Open(root_, "ext4", "", &error);
         ASSERT_TRUE(work);
         EXPECT_EQ(error, WorkFolder::OpenError::None);
         EXPECT_TRUE(fs::is_empty(leftover));
-        auto second = WorkFolder::Open(root_, &error);  // held by the first
+        auto second = WorkFolder::Open(root_, "ext4", "", &error);  // held by the first
         EXPECT_FALSE(second);
         EXPECT_EQ(error, WorkFolder::OpenError::Busy);
     }

@@ -38,6 +38,7 @@ TEST(DiskMessage, DecodesEveryMessageOfTheContract) {
         {0x20FD, 0, 0, DiskMessageKind::FileTableStarted, 0, 0, 0, 0},
         {0x30FD, 0, ('R' << 16) | 501, DiskMessageKind::FileTableDone, 0, 0, 1, 'R'},
         {0x30FD, 0, ('R' << 16) | 507, DiskMessageKind::FileTableDone, 0, 0, 7, 'R'},
+        {0x40FD, 2621, 'S', DiskMessageKind::ReserveRestored, 0, 2621, 0, 'S'},
         {0x77FF, 0, 0, DiskMessageKind::Ignored, 0, 0, 0, 0},
         {0x0010, 0, 0, DiskMessageKind::NotDisk, 0, 0, 0, 0},
     };

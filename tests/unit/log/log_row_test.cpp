@@ -11,7 +11,12 @@ constexpr const char* kRow =
     "<!--IMG_ARROW-->|<!--IMG_STATUS_SMALL-->|<!--SRC_FILE_PATH-->|<!--DEST_FILE-->|"
     "<!--VAR_TEXT_DETAILED_REPORT_PROCESS_OPERATION_MESSAGE_1-->|<!--VAR_TEXT_DETAILED_REPORT_PROCESS_OPERATION_MESSAGE_2-->";
 constexpr const char* kMessage2 = "<!--VAR_TEXT_DETAILED_REPORT_PROCESS_OPERATION_MESSAGE_2-->";
-constexpr const char* kArrow = "<img src=\"/t/img/arrow.gif\" width=\"13\" height=\"12\" align=\"absmiddle\">";
+// The arrow is drawn inside the page: no picture file beside the report.
+constexpr const char* kArrow =
+    "<img src=\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 13 12'%3E"
+    "%3Cpath d='M1 6h9M6.5 2.5L10 6l-3.5 3.5' fill='none' stroke='%23475569' stroke-width='1.6' "
+    "stroke-linecap='round' stroke-linejoin='round'/%3E%3C/svg%3E\" width=\"13\" height=\"12\" "
+    "align=\"absmiddle\" alt=\"&#8594;\">";
 
 struct RowCase {
     const char* name;
@@ -82,6 +87,28 @@ TEST(BuildRow, MessageStatusAndColumnsPerKindAndResult) {
         EXPECT_EQ(out.itemType, c.itemType) << c.name;
         EXPECT_EQ(out.operationName, c.operation) << c.name;
     }
+}
+
+TEST(BuildRow, FigureCellsShowWhatTheEngineDidOrDashes) {
+    const std::string row = "<!--VAR_ROW_BYTES-->|<!--VAR_ROW_PASSES-->|<!--VAR_ROW_METHOD-->|<!--VAR_ROW_VERIFIED-->|"
+                            "<!--VAR_ROW_DURATION-->";
+    test::MapTexts texts;
+    texts.texts = test::FixtureTexts();
+    texts.texts["log_row_passes"] = "%d of %d";
+    texts.texts["log_row_verified_yes"] = "yes";
+    texts.texts["log_row_verified_no"] = "no";
+    texts.texts["log_row_duration"] = "%lld.%03lld s";
+    texts.texts["shred_algo_short_3"] = "DoD";
+    const TextLookup lookup = [&](std::string_view key) { return texts.TextIn(0, key); };
+    EntryFacts facts{12582912, 3, 3, true, 1000, 3042};
+    RowInput input{LogKind::ShredFiles, -100, "/a", "", 0, 0};
+    input.facts = &facts;
+    input.shredAlgorithm = 3;
+    EXPECT_EQ(BuildRow(row, "/t/", input, lookup).row, "12\u202F582\u202F912|3 of 3|DoD|yes|2.042 s");
+    facts = EntryFacts{0, 1, 3, false, 5000, 5000};
+    EXPECT_EQ(BuildRow(row, "/t/", input, lookup).row, "0|1 of 3|DoD|no|0.000 s");
+    input.facts = nullptr;
+    EXPECT_EQ(BuildRow(row, "/t/", input, lookup).row, "\u2014|\u2014||\u2014|\u2014");
 }
 
 TEST(BuildRow, MissingMessageTextLeavesTheMessageEmpty) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <algorithm>
 
 #include "log/log_hash.h"
 #include "log/summary_view.h"
@@ -39,12 +40,14 @@ TEST_F(OperationLogTest, WritesTheSealedReportWithEveryRowInOrder) {
     EXPECT_LT(first, second);
     EXPECT_LT(second, third);
     EXPECT_LT(third, html.find("</table>"));
-    for (const char* text : {"Operation: Shredding", "Count: Files: 3 files", "Summary: 3 files shredded",
+    for (const char* text : {"Operation: Shredding", "Count: Files: 3 files", "Summary: 2 files shredded",
                              "Done with errors", "img/symb_failed.gif", "Method: Three passes",
                              "img/symb_success_small.gif", "img/symb_failed_small.gif"}) {
         EXPECT_NE(html.find(text), std::string::npos) << text;
     }
-    EXPECT_NE(html.find("Log: " + DefaultLogPath()), std::string::npos);
+    std::string unbroken = html;
+    for (size_t at; (at = unbroken.find("<wbr>")) != std::string::npos;) unbroken.erase(at, 5);
+    EXPECT_NE(unbroken.find("Log: " + DefaultLogPath()), std::string::npos);
     EXPECT_NE(html.find("src=\"" + TemplateFolder().string() + "/img/"), std::string::npos);
     EXPECT_NE(html.find("Maker: Ke</font></font><font color=\"#333333\" size=\"2\" face=\"Arial, Helvetica, "
                         "sans-serif\"><font size=\"1\">lnor Security</font></font>"),
@@ -78,7 +81,8 @@ TEST_F(OperationLogTest, OverallStatusFollowsTheEntries) {
         log->Finish();
         const std::string html = ReadFile(path);
         EXPECT_NE(html.find(std::string("img/") + c.image + "\"> " + c.text), std::string::npos) << c.text;
-        EXPECT_NE(html.find(std::to_string(c.results.size()) + " files shredded"), std::string::npos);
+        const auto shredded = std::count(c.results.begin(), c.results.end(), -100);
+        EXPECT_NE(html.find(std::to_string(shredded) + " files shredded"), std::string::npos);
     }
 }
 
@@ -87,7 +91,9 @@ TEST_F(OperationLogTest, GivenFileCountIsReportedAndTheCallbacksCanRaiseIt) {
     log->SetFileCount(7);
     log->AddEntry(-100, "/f", "", 0, nullptr, 0);
     log->Finish();
-    EXPECT_NE(ReadFile(root_ / "count.html").find("Summary: 7 files shredded"), std::string::npos);
+    const std::string html = ReadFile(root_ / "count.html");
+    EXPECT_NE(html.find("Count: Files: 7 files"), std::string::npos);
+    EXPECT_NE(html.find("Summary: 1 files shredded"), std::string::npos);
 }
 
 TEST_F(OperationLogTest, DiskWipeLeavesFileCountsAndOperationAsComments) {

@@ -91,10 +91,16 @@ TEST(DriveTable, LoadReadsTheFixtureTableAndTheMachineHive) {
     env.Set("KNR_MACHINE_HIVE", folder.Write("machine.reg",
                                              "Windows Registry Editor Version 5.00\n\n"
                                              "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\Drives]\n"
-                                             "\"X:\"=\"" + folder.Path() + "\"\n\"Number\"=dword:1\n"));
+                                             "\"X:\"=\"" + folder.Path() + "\"\n\"Number\"=dword:1\n"
+                                             "\"y\"=\"/proc\"\n"));
     const DriveTable table = DriveTable::Load();
     ASSERT_NE(table.Find('X'), nullptr);
     EXPECT_EQ(table.Find('X')->mountPoint, folder.Path());
+    // A letter mapped to a folder where nothing is mounted is marked, whatever the table says.
+    EXPECT_FALSE(table.Find('X')->mounted);
+    ASSERT_NE(table.Find('Y'), nullptr);
+    EXPECT_TRUE(table.Find('Y')->mounted);
+    EXPECT_TRUE(table.Find('C')->mounted);
     EXPECT_EQ(table.ResolveRoot("C:\\"), "/");
     EXPECT_EQ(table.Find('E')->type, DriveType::CdRom);
 }

@@ -117,19 +117,22 @@ TEST_F(SystemFilesTest, InternetFilesEmptyEveryBrowserCacheAndKeepTheFolders) {
     EXPECT_EQ(test::ReadFile(TempDir() + "/temp.txt"), "temporary");
 }
 
-TEST_F(SystemFilesTest, HomeAndRootAreNeverTakenForTemporaryFolders) {
+// "/" itself is left to the folder check's own test: no job is ever run on it.
+TEST_F(SystemFilesTest, TheHomeAndFoldersAboveItAreNeverTakenForTemporaryFolders) {
     WriteAt(Home() + "/thesis.txt", "years of work");
-    for (const std::string& folder : {Home(), Drive('C') + "/home", std::string("/")}) {
+    for (const std::string& folder : {Home(), Drive('C') + "/home", Home() + "/./"}) {
         env_.Set("TMPDIR", folder);
         ReportRecorder recorder;
         CKNRShredSystemThread job(&recorder, 0);
         EXPECT_EQ(job.CountTempFiles(), 0) << folder;
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         job.ShredTempFiles(0);
-        const std::string printed = ::testing::internal::GetCapturedStdout();
-        EXPECT_NE(printed.find("Message: "), std::string::npos) << folder;
-        EXPECT_NE(printed.find(folder), std::string::npos) << printed;
-        EXPECT_TRUE(recorder.rows.empty()) << folder;
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find("Refused: \"" + folder.substr(0, folder.find_last_not_of('/') + 1) + "\""),
+                  std::string::npos) << printed;
+        // The refusal is the job's one log row; nothing reached the engine.
+        ASSERT_EQ(recorder.rows.size(), 1u) << folder;
+        EXPECT_EQ(recorder.rows[0].result, kRefusedFolderResult);
     }
     EXPECT_EQ(test::ReadFile(Home() + "/thesis.txt"), "years of work");
 }

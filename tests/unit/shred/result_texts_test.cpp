@@ -27,7 +27,9 @@ TEST(ShredResultTexts, EveryFailureCodeHasATextInEveryCatalog) {
                              kKnrShredInUse,         kKnrShredWriteProtected,  kKnrShredProtectedRoot,
                              kKnrShredOtherFileSystem, kKnrShredSpecialFile,   kKnrShredBadMethod,
                              kKnrShredBadArgument,   kKnrShredReadFailed,      kKnrShredFolderNotEmpty,
-                             kKnrShredInternalError, kKnrShredCopyOnWrite};
+                             kKnrShredInternalError, kKnrShredCopyOnWrite,   kKnrShredHardLinked,
+                             kKnrShredPartlyOverwritten, kKnrShredSharedBlocks,
+                             kKnrShredNotStarted};
     for (const char* catalog : {"enu.txt", "deu.txt"}) {
         const std::set<std::string> keys = KeysOf(catalog);
         ASSERT_FALSE(keys.empty()) << catalog;

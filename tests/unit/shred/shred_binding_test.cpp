@@ -10,6 +10,7 @@
 
 #include "shred/path_walk.h"
 #include "shred/shred_engine_binding.h"
+#include "shred/shred_job_scope.h"
 #include "shred_test_support.h"
 #include "shredding/knr_shredding.h"
 
@@ -17,6 +18,7 @@ namespace knr {
 namespace {
 
 using shredding::test::Exists;
+using shredding::test::ReadFile;
 using shredding::test::TempFolder;
 using shredding::test::WriteFile;
 
@@ -123,6 +125,7 @@ TEST_F(ShredBindingTest, ResultCallbackAddsTheLogEntry) {
 TEST_F(ShredBindingTest, MissingModuleIsReportedAndLogged) {
     WriteHives(work_.Path(), "", "");
     testing::internal::CaptureStdout();
+    const ShredJobScope scope({"/some/file"});  // stays silent: the wrappers tell
     EXPECT_EQ(KNRShredFile(1, &target_, "/some/file", nullptr, 0), 0);
     EXPECT_EQ(KNRShredFileByDate(1, &target_, "/some", "2020-01-01", nullptr, 0), 0);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -139,6 +142,7 @@ TEST_F(ShredBindingTest, MissingModuleIsReportedAndLogged) {
 TEST_F(ShredBindingTest, MissingExportIsReportedAndLogged) {
     WriteHives(KNR_FAKE_SHREDDING_DIR, "", "");
     testing::internal::CaptureStdout();
+    const ShredJobScope scope({"/some/file"});
     EXPECT_EQ(KNRShredFile(1, &target_, "/some/file", nullptr, 0), 0);
     EXPECT_EQ(KNRShredFileByDate(1, &target_, "/some", "2020-01-01", nullptr, 0), 0);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -168,6 +172,30 @@ TEST_F(ShredBindingTest, EngineThroughTheWrapperMatchesTheCount) {
     EXPECT_EQ(target_.rows.size(), 4u);
     EXPECT_EQ(target_.b, 3) << "passes of the method";
     EXPECT_FALSE(Exists(tree));
+}
+
+// Two names of one file given as two targets: each call alone sees the other name outside
+// what it was given; inside a job scope both are shredded.
+TEST_F(ShredBindingTest, JobScopeTellsTheEngineEveryTarget) {
+    const std::string first = work_ / "one/name";
+    const std::string second = work_ / "two/name";
+    const auto plant = [&] {
+        WriteFile(first, "linked content");
+        std::filesystem::create_directories(work_ / "two");
+        ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
+    };
+    plant();
+    EXPECT_EQ(KNRShredFile(1, &target_, first, nullptr, 0), kKnrShredHardLinked);
+    EXPECT_EQ(ReadFile(second), "linked content");
+    {
+        const ShredJobScope scope({first, second});
+        EXPECT_EQ(KNRShredFile(1, &target_, first, nullptr, 0), kKnrShredOk);
+        EXPECT_EQ(KNRShredFile(1, &target_, second, nullptr, 0), kKnrShredOk);
+    }
+    EXPECT_FALSE(Exists(first));
+    EXPECT_FALSE(Exists(second));
+    plant();
+    EXPECT_EQ(KNRShredFile(1, &target_, second, nullptr, 0), kKnrShredHardLinked) << "the job ended with its scope";
 }
 
 TEST_F(ShredBindingTest, CountFilesCases) {

@@ -44,6 +44,7 @@ LoadedCatalog Load(const std::string& name) {
 std::vector<std::string> ComputedKeys() {
     std::vector<std::string> keys = {"error_shred1",          "error_shredfree1",      "error_shredfreeslack1",
                                      "error_shredfreenames1", "error_shredfreenames5", "error_shredfreenames-1",
+                                     "error_shredreserve1",
                                      "error_shred99"};  // a target the stopped job never started
     // The reasons for file errors, chosen by errno (foundation/file_error_text.cpp).
     for (const char* error : {"enoent", "eacces", "eisdir", "enotdir", "eloop", "enametoolong", "eio", "erofs",
@@ -63,6 +64,12 @@ const std::map<std::string, std::vector<ArgKind>> kFormatArguments = {
     {"stream_d_files", {ArgKind::Integer}},
     {"stream_shred_d_files", {ArgKind::Integer}},
     {"log_no_logfile", {ArgKind::String}},
+    {"log_row_passes", {ArgKind::Integer, ArgKind::Integer}},
+    {"log_row_duration", {ArgKind::Integer, ArgKind::Integer}},
+    {"log_duration_days", {ArgKind::Integer, ArgKind::String}},
+    {"log_signing_key_unusable", {ArgKind::String, ArgKind::String}},
+    {"logfile_checksum_signed", {ArgKind::String}},
+    {"var_text_signature", {ArgKind::String}},
     {"file_error_other", {ArgKind::Integer}},
     {"file_error_too_large", {ArgKind::Integer}},
     {"input_file_unusable", {ArgKind::String, ArgKind::String}},
@@ -77,6 +84,21 @@ const std::map<std::string, std::vector<ArgKind>> kFormatArguments = {
     {"shredfree_operation", {ArgKind::Char}},
     {"shredfreeslack_operation", {ArgKind::Char}},
     {"shredfreenames_operation", {ArgKind::Char}},
+    {"cmd_bad_method", {ArgKind::String}},
+    {"cmd_bad_date", {ArgKind::String}},
+    {"cmd_bad_days", {ArgKind::String, ArgKind::Integer}},
+    {"drive_not_mounted", {ArgKind::Char, ArgKind::String}},
+    {"folder_named", {ArgKind::String}},
+    {"folder_named_real", {ArgKind::String, ArgKind::String}},
+    {"folder_refused_root", {ArgKind::String}},
+    {"folder_refused_home", {ArgKind::String}},
+    {"folder_refused_holds_home", {ArgKind::String}},
+    {"folder_refused_mount_root", {ArgKind::String}},
+    {"folder_refused_holds_mount", {ArgKind::String, ArgKind::String}},
+    {"folder_refused_link", {ArgKind::String}},
+    {"folder_refused_not_owned", {ArgKind::String}},
+    {"shredreserve_operation", {ArgKind::Char}},
+    {"disk_reserve_restored", {ArgKind::Char, ArgKind::Integer}},
     {"cmd_help_exit_100", {ArgKind::String}},
 };
 const std::set<std::string> kTimeFormats = {"dateformat"};
