@@ -38,7 +38,8 @@ protected:
             static int argc = 1;
             static char name[] = "test_gui";
             static char* argv[] = {name, nullptr};
-            static QApplication application(argc, argv);
+            // Never destroyed: at exit Qt's own statics may already be gone.
+            new QApplication(argc, argv);
             platform::InstallLoopPoster([](std::function<void()> task) {
                 QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
             });
