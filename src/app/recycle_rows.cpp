@@ -1,5 +1,6 @@
 // The trash and temporary-files commands: "/r", "/rk", "/rs", "/ras", "/rasl", "/rasp",
-// "/stfs", "/stifs". The dialog road ("/r", "/rk", "/rs") is not part of this build yet.
+// "/stfs", "/stifs". The trash window of "/r" and "/rk" is not part of this build yet; "/rs"
+// runs the same job without it.
 #include "app/checked_arguments.h"
 #include "app/command_rows.h"
 #include "foundation/strings.h"
@@ -8,7 +9,7 @@
 namespace knr {
 
 int32_t RunRecycleDialog(const CommandCall& call) { return DialogNotAvailableYet(call); }
-int32_t RunRecycleSilent(const CommandCall& call) { return NotAvailableYet(call); }
+int32_t RunRecycleSilent(const CommandCall&) { return RunRecycleSilentCommand(); }
 
 // "/ras" and "/rasl" shred with the method of item 2; "/rasp" only prints.
 int32_t RunRecycleShred(const CommandCall& call) {

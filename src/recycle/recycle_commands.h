@@ -17,6 +17,10 @@ namespace knr {
 // than 3 items nothing happens.
 int32_t RunRecycleFolderCommand(std::string_view word, std::span<const std::string> args);
 
+// "/rs": every item of the user's trash shredded with the preset method, without any window,
+// with the engine's progress on the terminal and an operation log. An empty trash does nothing.
+int32_t RunRecycleSilentCommand();
+
 // "/stfs" and "/stifs": the temporary files and the browsers' cache files, with the method of
 // item 2; every later "/stfs", "stfs", "/stifs", "stifs" runs its job once more, and
 // "/loglevel:nolog" turns the operation log off. With fewer than 3 items nothing happens.

@@ -77,7 +77,8 @@ int32_t KNRCountPath(const std::string& path, uint64_t* byteTotal) {
     return 1;
 }
 
-std::vector<RecycleItem> EnumerateTrashFolder(const std::string& trashFolder, const std::string& base) {
+std::vector<RecycleItem> EnumerateTrashFolder(const std::string& trashFolder, const std::string& base,
+                                              bool countFiles) {
     std::vector<RecycleItem> items;
     const std::string files = trashFolder + "/files";
     for (const std::string& name : SortedNames(files)) {
@@ -89,7 +90,7 @@ std::vector<RecycleItem> EnumerateTrashFolder(const std::string& trashFolder, co
         const std::optional<std::string> former = RecordedFormerPath(infoPath, base);
         item.hasRecord = former.has_value();
         item.displayPath = former ? *former : item.physicalPath;
-        item.fileCount = KNRCountPath(item.physicalPath, &item.totalBytes);
+        if (countFiles) item.fileCount = KNRCountPath(item.physicalPath, &item.totalBytes);
         items.push_back(std::move(item));
     }
     return items;

@@ -34,8 +34,10 @@ int32_t KNRCountPath(const std::string& path, uint64_t* byteTotal);
 // Every item of every trash folder of the user (home trash first, then the drives in letter
 // order; inside a folder by name).
 std::vector<RecycleItem> EnumerateRecycleBin(const platform::DriveTable& table);
-// The items of one trash folder (base: where its relative former paths start).
-std::vector<RecycleItem> EnumerateTrashFolder(const std::string& trashFolder, const std::string& base);
+// The items of one trash folder (base: where its relative former paths start). Without
+// countFiles the figures stay 0, for a list that reads them later, row by row.
+std::vector<RecycleItem> EnumerateTrashFolder(const std::string& trashFolder, const std::string& base,
+                                              bool countFiles = true);
 
 struct DisplayPathParts {
     std::string name;

@@ -52,7 +52,29 @@ void AddDriveTrash(const platform::Drive& drive, uint32_t uid, std::vector<Trash
     if (IsUsableTrashFolder(own, uid)) out.push_back({own, drive.mountPoint, drive.letter, TrashKind::DriveOwn});
 }
 
+bool Exists(const std::string& path) { return platform::DetailsOf(path).Exists(); }
+
+void AddRefusedDriveTrash(const platform::Drive& drive, uint32_t uid, std::vector<std::string>& out) {
+    const std::string uidText = std::to_string(uid);
+    const std::string shared = JoinTop(drive.mountPoint, ".Trash");
+    const std::string sharedOwn = shared + "/" + uidText;
+    if (Exists(sharedOwn) && !(IsUsableSharedTrash(shared) && IsUsableTrashFolder(sharedOwn, uid))) {
+        out.push_back(sharedOwn);
+    }
+    const std::string own = JoinTop(drive.mountPoint, ".Trash-" + uidText);
+    if (Exists(own) && !IsUsableTrashFolder(own, uid)) out.push_back(own);
+}
+
 }  // namespace
+
+std::vector<std::string> RefusedTrashFolders(const platform::DriveTable& table) {
+    std::vector<std::string> refused;
+    const uint32_t uid = platform::EffectiveUserId();
+    const std::string home = HomeTrashPath();
+    if (!home.empty() && Exists(home) && !IsUsableTrashFolder(home, uid)) refused.push_back(home);
+    for (const platform::Drive& drive : table.Drives()) AddRefusedDriveTrash(drive, uid, refused);
+    return refused;
+}
 
 std::string TrashFolder::InfoPathOf(std::string_view name) const {
     return InfoFolder() + "/" + std::string(name) + ".trashinfo";

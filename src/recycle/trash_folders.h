@@ -43,6 +43,11 @@ char DriveLetterOf(const platform::DriveTable& table, std::string_view path);
 // trash first, on the drive that holds it, then each drive's "$top/.Trash/$uid" and
 // "$top/.Trash-$uid" in letter order.
 std::vector<TrashFolder> UserTrashFolders(const platform::DriveTable& table);
+// The trash folders of the user that exist but are not used: a link, or a folder (or its
+// "files" or "info") of someone else, or "$top/.Trash/$uid" under a "$top/.Trash" that is
+// a link or lacks the sticky bit. Home trash first, then the drives in letter order.
+std::vector<std::string> RefusedTrashFolders(const platform::DriveTable& table);
+
 // The folders of UserTrashFolders that lie on one drive letter.
 std::vector<TrashFolder> TrashFoldersOfDrive(const platform::DriveTable& table, char letter);
 

@@ -23,11 +23,6 @@ std::vector<std::string> NamesIn(const std::string& folder) {
     return names;
 }
 
-// Set abort flag, or Ctrl-C during a console job: the next target is not started.
-bool Aborted(volatile uint8_t* abortFlag) {
-    return (abortFlag != nullptr && *abortFlag != 0) || platform::InterruptGuard::CaughtCount() > 0;
-}
-
 // The item name a record belongs to; empty for an entry that is not a record.
 std::string_view ItemOfRecord(std::string_view recordName) {
     if (recordName.size() <= kInfoSuffix.size() ||
@@ -58,7 +53,7 @@ void ShredOrphanRecords(const TrashFolder& folder, int32_t algorithm, ShredCallb
         return;
     }
     for (const std::string& record : orphans) {
-        if (Aborted(abortFlag)) return;
+        if (TrashJobAborted(abortFlag)) return;
         KNRShredFile(algorithm, target, record, abortFlag, 0);
     }
 }
@@ -91,17 +86,21 @@ void TidySizeCache(const TrashFolder& folder, int32_t algorithm, ShredCallbackTa
             dropped = true;
         }
     }
-    if (!dropped || Aborted(abortFlag)) return;
+    if (!dropped || TrashJobAborted(abortFlag)) return;
     if (KNRShredFile(algorithm, target, path, abortFlag, 0) != -100) return;
     if (!kept.empty()) platform::ReplaceFileContent(path, kept);
 }
 
 }  // namespace
 
+bool TrashJobAborted(volatile uint8_t* abortFlag) {
+    return (abortFlag != nullptr && *abortFlag != 0) || platform::InterruptGuard::CaughtCount() > 0;
+}
+
 void ShredTrashContents(const TrashFolder& folder, int32_t algorithm, ShredCallbackTarget* target,
                         volatile uint8_t* abortFlag) {
     // Checked again right before the engine is given the folder.
-    if (Aborted(abortFlag) || !IsUsableTrashFolder(folder.path, platform::EffectiveUserId())) return;
+    if (TrashJobAborted(abortFlag) || !IsUsableTrashFolder(folder.path, platform::EffectiveUserId())) return;
     if (!NamesIn(folder.FilesFolder()).empty()) {
         KNRShredFile(algorithm, target, folder.FilesFolder() + "/*", abortFlag, 0);
     }
@@ -113,7 +112,7 @@ void TidyTrashFolder(const TrashFolder& folder, int32_t algorithm, ShredCallback
     if (!IsUsableTrashFolder(folder.path, platform::EffectiveUserId())) return;
     MakeFolderIfMissing(folder.FilesFolder());
     MakeFolderIfMissing(folder.InfoFolder());
-    if (Aborted(abortFlag)) return;
+    if (TrashJobAborted(abortFlag)) return;
     ShredOrphanRecords(folder, algorithm, target, abortFlag);
     TidySizeCache(folder, algorithm, target, abortFlag);
 }
@@ -121,7 +120,7 @@ void TidyTrashFolder(const TrashFolder& folder, int32_t algorithm, ShredCallback
 void EmptyRecycleBin(const platform::DriveTable& table, int32_t algorithm, ShredCallbackTarget* target,
                      volatile uint8_t* abortFlag) {
     for (const TrashFolder& folder : UserTrashFolders(table)) {
-        if (Aborted(abortFlag)) return;
+        if (TrashJobAborted(abortFlag)) return;
         ShredTrashContents(folder, algorithm, target, abortFlag);
     }
 }

@@ -12,6 +12,10 @@
 
 namespace knr {
 
+// Whether a trash job is to stop before its next target: the abort flag (may be null) is
+// set, or Ctrl-C or SIGTERM reached a console job.
+bool TrashJobAborted(volatile uint8_t* abortFlag);
+
 // Shreds the items of one trash folder with the method algorithm, then tidies it. target
 // (may be null) receives the engine's reports; abortFlag may be null.
 void ShredTrashContents(const TrashFolder& folder, int32_t algorithm, ShredCallbackTarget* target,

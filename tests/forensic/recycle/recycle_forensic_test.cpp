@@ -1,4 +1,4 @@
-// Proof that "/ras" shreds the trash: on an ext4 image (with and without journal) that a
+// Proof that "/ras" and "/rs" shred the trash: on an ext4 image (with and without journal) that a
 // fixture mount table names as drive C, the home trash and the drive's own trash receive
 // files and a folder with unique marker contents, their records (whose former paths are
 // markers too) and a size cache naming a marker. The scan of the raw image must find every
@@ -55,38 +55,43 @@ protected:
         markers_.insert(markers_.end(), {fileMarker, treeMarker, pathMarker, sizeMarker});
     }
 
+    // Plants both trash folders, runs the command, and scans the raw image for the markers.
+    void ExpectNoMarkerAfter(const std::vector<std::string>& args) {
+        const std::string top = image_->MountPoint();
+        const std::string dataHome = top + "/home/user/.local/share";
+        const std::string homeTrash = dataHome + "/Trash";
+        const std::string driveTrash = top + "/.Trash-" + std::to_string(::geteuid());
+        PlantTrash(homeTrash, "home");
+        PlantTrash(driveTrash, "drive");
+        ::sync();
+
+        ASSERT_TRUE(image_->Unmount());
+        ASSERT_EQ(image_->FindMarkers(markers_).size(), markers_.size()) << "the scan must see what was planted";
+        ASSERT_TRUE(image_->Mount());
+
+        const knr::testing::CommandResult run =
+            sandbox_.Run(args, {"KNR_MOUNT_TABLE=" + sandbox_.Root() + "/mounts", "XDG_DATA_HOME=" + dataHome});
+        EXPECT_EQ(run.exitCode, 255) << run.output;
+        for (const std::string& trash : {homeTrash, driveTrash}) {
+            EXPECT_TRUE(std::filesystem::is_empty(trash + "/files")) << trash;
+            EXPECT_TRUE(std::filesystem::is_empty(trash + "/info")) << trash;
+            EXPECT_FALSE(std::filesystem::exists(trash + "/directorysizes")) << trash;
+        }
+
+        ASSERT_TRUE(image_->Unmount());
+        EXPECT_EQ(image_->FindMarkers(markers_), std::vector<std::string>{}) << run.output;
+        std::string fsck;
+        EXPECT_TRUE(image_->Check(&fsck)) << fsck;
+    }
+
     std::unique_ptr<LoopImage> image_;
     test::CliSandbox sandbox_;
     std::vector<std::string> markers_;
 };
 
-TEST_P(RecycleForensicTest, RasLeavesNoMarkerOfTheTrash) {
-    const std::string top = image_->MountPoint();
-    const std::string dataHome = top + "/home/user/.local/share";
-    const std::string homeTrash = dataHome + "/Trash";
-    const std::string driveTrash = top + "/.Trash-" + std::to_string(::geteuid());
-    PlantTrash(homeTrash, "home");
-    PlantTrash(driveTrash, "drive");
-    ::sync();
+TEST_P(RecycleForensicTest, RasLeavesNoMarkerOfTheTrash) { ExpectNoMarkerAfter({"/ras", "1"}); }
 
-    ASSERT_TRUE(image_->Unmount());
-    ASSERT_EQ(image_->FindMarkers(markers_).size(), markers_.size()) << "the scan must see what was planted";
-    ASSERT_TRUE(image_->Mount());
-
-    const knr::testing::CommandResult run = sandbox_.Run(
-        {"/ras", "1"}, {"KNR_MOUNT_TABLE=" + sandbox_.Root() + "/mounts", "XDG_DATA_HOME=" + dataHome});
-    EXPECT_EQ(run.exitCode, 255) << run.output;
-    for (const std::string& trash : {homeTrash, driveTrash}) {
-        EXPECT_TRUE(std::filesystem::is_empty(trash + "/files")) << trash;
-        EXPECT_TRUE(std::filesystem::is_empty(trash + "/info")) << trash;
-        EXPECT_FALSE(std::filesystem::exists(trash + "/directorysizes")) << trash;
-    }
-
-    ASSERT_TRUE(image_->Unmount());
-    EXPECT_EQ(image_->FindMarkers(markers_), std::vector<std::string>{}) << run.output;
-    std::string fsck;
-    EXPECT_TRUE(image_->Check(&fsck)) << fsck;
-}
+TEST_P(RecycleForensicTest, RsLeavesNoMarkerOfTheTrash) { ExpectNoMarkerAfter({"/rs"}); }
 
 INSTANTIATE_TEST_SUITE_P(Ext4, RecycleForensicTest, ::testing::Values("ext4", "ext4-nojournal"));
 

@@ -1,4 +1,4 @@
-// "/rasp", "/ras", "/rasl", "/stfs" and "/stifs" run by the built program in a sandbox: its
+// "/rs", "/rasp", "/ras", "/rasl", "/stfs" and "/stifs" run by the built program in a sandbox: its
 // hives, home, XDG folders and temporary folder, and three fixture drives (C holds the home's
 // data folder, D has a trash of its own, E none) named by a fixture mount table, so no run
 // ever sees the machine's own drives. Temporary and cache folders that are the home folder
@@ -164,6 +164,42 @@ TEST_F(RecycleRunTest, RaslLogsEveryShreddedEntry) {
     EXPECT_EQ(LoggedTotal(logs[0]), 4);
     EXPECT_EQ(LoggedShredded(logs[0]), 4);
     EXPECT_TRUE(sandbox_.LogVerifies(logs[0]));
+}
+
+// Files, a folder, a link to a file outside any trash and a damaged record, on two drives:
+// all of it shredded (the link as a link), the trash folders empty and valid, one log that
+// verifies. The sandbox's environment names no display, as over ssh or in cron.
+TEST_F(RecycleRunTest, RsShredsEveryItemWithoutAnyWindow) {
+    Trash(HomeTrash(), "a.txt", "/work/a%20b.txt");
+    Write("data/Trash/files/folder/inner/b.txt", "in a trashed folder");
+    Write("data/Trash/info/folder.trashinfo", "[Trash Info]\nPath=/work/folder\n");
+    Write("data/Trash/files/damaged.txt", "its record is damaged");
+    Write("data/Trash/info/damaged.txt.trashinfo", "[Trash Info]\nPath=/x/%zz\n");
+    Write("data/Trash/directorysizes", "19 1715000000 folder\n");
+    const std::string target = Write("e/outside.txt", "the link's target");
+    std::filesystem::create_symlink(target, HomeTrash() + "/files/link");
+    Write("data/Trash/info/link.trashinfo", "[Trash Info]\nPath=" + target + "\n");
+    Trash(DriveTrash(), "c.txt", "c.txt");
+
+    const knr::testing::CommandResult run = Run({"/rs"});
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    for (const std::string& trash : {HomeTrash(), DriveTrash()}) {
+        EXPECT_EQ(Names(trash), (std::vector<std::string>{"files", "info"})) << trash;
+        EXPECT_TRUE(Names(trash + "/files").empty()) << trash;
+        EXPECT_TRUE(Names(trash + "/info").empty()) << trash;
+    }
+    EXPECT_EQ(test::ReadFile(target), "the link's target");
+    const std::vector<std::string> logs = sandbox_.LogFiles();
+    ASSERT_EQ(logs.size(), 1u) << run.output;
+    for (const test::LogRow& row : test::ReadLogRows(logs[0])) EXPECT_TRUE(row.success) << row.text;
+    EXPECT_TRUE(sandbox_.LogVerifies(logs[0]));
+}
+
+TEST_F(RecycleRunTest, RsOnAnEmptyTrashEndsAtOnceWithoutLog) {
+    std::filesystem::create_directories(HomeTrash() + "/files");
+    const knr::testing::CommandResult run = Run({"/rs"});
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    EXPECT_TRUE(sandbox_.LogFiles().empty());
 }
 
 TEST_F(RecycleRunTest, StfsLogTotalIsTheCountOfTheTemporaryFolder) {

@@ -134,7 +134,7 @@ TEST_F(ReportTest, CountsTellShreddedFailedSkippedAndNotStartedApart) {
     AddCountsLine();
     const std::string path = (root_ / "counts.html").string();
     auto log = MakeLog(LogKind::ShredFiles, -1, path);
-    for (const int32_t result : {-100, -100, 3, 7, 11, 15, 99}) log->AddEntry(result, "/f", "", 0, nullptr, 0);
+    for (const int32_t result : {-100, -100, 3, 7, 11, 22, 99}) log->AddEntry(result, "/f", "", 0, nullptr, 0);
     log->Finish();
     EXPECT_EQ(log->Counts().shredded, 2);
     EXPECT_EQ(log->Counts().failed, 2);
