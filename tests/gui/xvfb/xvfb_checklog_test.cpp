@@ -105,7 +105,7 @@ TEST_F(XvfbTest, CheckLogChooserPicksAFileAndPrintsTheVerdict) {
     pid_t pid = sandbox_.Start({"/checklog"}, output);
     Type(display.Name(), {{"type", "--delay", "20", log}, {"key", "Return"}});
     EXPECT_EQ(test::CliSandbox::Wait(pid), 255);
-    EXPECT_NE(ReadAll(output).find("Message: The log file is unchanged"), std::string::npos) << ReadAll(output);
+    EXPECT_NE(ReadAll(output).find("Message: The log file is intact"), std::string::npos) << ReadAll(output);
 
     pid = sandbox_.Start({"/checklog"}, output);
     Type(display.Name(), {{"key", "Escape"}});
