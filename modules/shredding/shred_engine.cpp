@@ -15,6 +15,7 @@
 
 #include "shredding/allocation.h"
 #include "shredding/keystream.h"
+#include "platform/folder_guard.h"
 #include "shredding/unique_fd.h"
 
 namespace knr::shredding {
@@ -68,14 +69,6 @@ std::string Join(const std::string& folder, const char* name) {
 }
 
 bool HasWildcard(const std::string& component) { return component.find_first_of("*?") != std::string::npos; }
-
-std::string RealPath(const std::string& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return {};
-    std::string text(resolved);
-    std::free(resolved);
-    return text;
-}
 
 uint8_t RandomByte() {
     uint8_t byte = 0;
@@ -245,7 +238,7 @@ int32_t Engine::Locate(const std::string& path, bool pattern, Located& where) {
     size_t slash = full.rfind('/');
     std::string name = slash == std::string::npos ? full : full.substr(slash + 1);
     if (!pattern && (full == "/" || name == "." || name == "..")) {
-        full = RealPath(full);
+        full = platform::RealPath(full);
         if (full.empty()) return kKnrShredNotFound;
         if (full == "/") return kKnrShredProtectedRoot;
         slash = full.rfind('/');
@@ -257,7 +250,7 @@ int32_t Engine::Locate(const std::string& path, bool pattern, Located& where) {
     where.parentFd.Reset(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!where.parentFd.Valid()) return errno == ENOENT || errno == ENOTDIR ? kKnrShredNotFound : kKnrShredAccessDenied;
     if (StatEntry(where.parentFd.Get(), "", where.parentInfo) != 0) return kKnrShredAccessDenied;
-    const std::string realParent = RealPath(parent);
+    const std::string realParent = platform::RealPath(parent);
     if (OnKernelFileSystem(where.parentFd.Get())) return kKnrShredProtectedRoot;
     if (pattern) return IsProtectedRoot(realParent) ? kKnrShredProtectedRoot : kKnrShredOk;
     if (IsProtectedRoot(realParent == "/" ? "/" + name : realParent + "/" + name)) return kKnrShredProtectedRoot;
