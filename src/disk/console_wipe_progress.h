@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/console_view.h"
+#include "job/console_view.h"
 #include "disk/disk_message.h"
 
 namespace knr::platform {

@@ -2,11 +2,11 @@
 #include "log/setup_command.h"
 
 #include <cerrno>
-#include <cstdio>
 
 #include "foundation/file_error_text.h"
 #include "foundation/format_text.h"
 #include "foundation/text_service.h"
+#include "job/message_line.h"
 #include "log/report_component.h"
 #include "platform/dynamic_module.h"
 
@@ -23,11 +23,6 @@ std::string LoadProblem(const std::string& path) {
         return FileErrorText([&texts](std::string_view key) { return texts.Text(key); }, module.ErrorNumber());
     }
     return module.ErrorText();
-}
-
-void PrintMessage(const std::string& text) {
-    std::printf("Message: %s\n", text.c_str());
-    std::fflush(stdout);
 }
 
 // The registered module cannot be loaded: the module beside the program registers itself in
