@@ -182,7 +182,7 @@ std::vector<Case> Cases() {
          {"KNRShredFileByDate\t{w}/d1\t3\t{date7}\t0", "KNRShredFileByDate\t/force\t3\t{date7}\t0"}},
         {"/ssotd passes its date unchanged", Engine::Fake, {"/ssotd", "12", "2001-02-03", "{w}/d1"}, 0, {}, {}, "", -1,
          1, "", {"KNRShredFileByDate\t{w}/d1\t12\t2001-02-03\t0"}},
-        {"missing engine: one row per target, exit 0", Engine::Missing, {"/ssl", "0", kRunLog, "{w}/a", "{w}/b"}, 0,
+        {"missing engine: one row per target, exit 1", Engine::Missing, {"/ssl", "0", kRunLog, "{w}/a", "{w}/b"}, 1,
          {}, {"{w}/a", "{w}/b"}, kMissingEngine, 2, -1, "", {}, " --- Could not locate necessary dll"},
         {"window commands are not in this version", Engine::Real, {"/R"}, 255, {}, {},
          "/R: not available in this version yet."},
