@@ -8,7 +8,9 @@
 #include "log/check_log_command.h"
 
 #ifdef KNR_HAVE_GUI
+#include "foundation/text_service.h"
 #include "ui/dialog_session.h"
+#include "ui/shred_dialog_command.h"
 #endif
 
 namespace knr {
@@ -25,12 +27,18 @@ int32_t RunCheckLogChooser(const CommandCall& call) {
     return CheckLogCommand(chosen);
 }
 
+// The shred dialog lists the command line's paths; "/sk" and "/sdk" end with 100 however
+// the window was closed. The dispatcher has opened the windows (call.session).
+int32_t RunShredDialog(const CommandCall& call) {
+    ui::RunShredDialogWindow(TextService::Instance().CurrentLanguage(), 1, call.items);
+    return WindowExitCode(call.Word());
+}
+
 #else
 
 int32_t RunCheckLogChooser(const CommandCall& call) { return NotAvailableYet(call); }
+int32_t RunShredDialog(const CommandCall& call) { return NotAvailableYet(call); }
 
 #endif
-
-int32_t RunShredDialog(const CommandCall& call) { return NotAvailableYet(call); }
 
 }  // namespace knr

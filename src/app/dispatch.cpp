@@ -8,6 +8,7 @@
 
 #include "app/checked_arguments.h"
 #include "app/command_table.h"
+#include "app/usage_text.h"
 #include "foundation/engine_module.h"
 #include "foundation/text_service.h"
 #include "job/job.h"
@@ -24,8 +25,10 @@ namespace {
 // Tells on standard error what a command with too few arguments needs (standard output
 // stays as the command would leave it).
 void PrintMissingArguments(const CommandRow& row) {
-    PrintErrorLine(std::string(row.word) + ": " + TextService::Instance().Text("cmd_missing_arguments") +
-                   " knrshred " + std::string(row.word) + " " + std::string(row.arguments));
+    TextService& texts = TextService::Instance();
+    PrintErrorLine(std::string(row.word) + ": " + texts.Text("cmd_missing_arguments") + " knrshred " +
+                   std::string(row.word) + " " +
+                   LocalizedArguments(row.arguments, [&texts](std::string_view key) { return texts.Text(key); }));
 }
 
 // Whether the row may run for this user; says why not when it may not.

@@ -128,6 +128,13 @@ bool OpenJobLog(const CommandShredJob& request, Job& job) {
     return false;
 }
 
+// 0 when every target was shredded, else the last failure's code; a failure of code 0 (the
+// engine could not be loaded, nothing was shredded) would read as success and exits 1.
+int32_t ExitCodeOf(const CommandShredJob& request) {
+    if (!request.anyFailed) return 0;
+    return request.lastFailure == 0 ? kEngineUnusableExitCode : request.lastFailure;
+}
+
 }  // namespace
 
 int32_t RunCommandShredJob(CommandShredJob& request, Job& job) {
@@ -141,7 +148,7 @@ int32_t RunCommandShredJob(CommandShredJob& request, Job& job) {
         const ShredJobScope scope(request.targets);
         ShredTargets(request, job, target);
     }
-    return request.anyFailed ? request.lastFailure : 0;
+    return ExitCodeOf(request);
 }
 
 }  // namespace knr

@@ -34,10 +34,14 @@ struct CommandShredJob {
 // first: the target is untouched. Outside the engine's result codes, which count up from 2.
 constexpr int32_t kShredNotStarted = kKnrShredNotStarted;
 
+// The exit code when the shredding engine could not be loaded: nothing was shredded.
+constexpr int32_t kEngineUnusableExitCode = 1;
+
 // Runs the request in job, with the job's log when the command keeps one. Answers 0 when
 // every target was shredded (or there was none), else the result of the last target that
-// failed; -1 when the log file the user named cannot be written (nothing is shredded). The
-// job turns an interrupt into its own exit code.
+// failed (kEngineUnusableExitCode for the engine's absence); -1 when the log file the user
+// named cannot be written (nothing is shredded). The job turns an interrupt into its own
+// exit code.
 int32_t RunCommandShredJob(CommandShredJob& request, Job& job);
 
 }  // namespace knr
