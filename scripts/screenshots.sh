@@ -27,11 +27,13 @@ if [ ! -f "$dir/build.ninja" ]; then
 fi
 mkdir -p "$out"
 
-# The windows: progress, wait, summary.
+# The windows: progress, wait, summary, the trash dialog.
 render_windows() {
-    cmake --build "$dir" --target knr_window_shots >&2
+    cmake --build "$dir" --target knr_window_shots knr_trash_shots >&2
     LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_window_shots" "$out" en
     LANG=de_DE.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_window_shots" "$out" de
+    LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_trash_shots" "$out" en
+    LANG=de_DE.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_trash_shots" "$out" de
 }
 
 # shoot HTML PNG WIDTH HEIGHT: a headless Chromium screenshot of a page.

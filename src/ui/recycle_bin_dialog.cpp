@@ -57,8 +57,8 @@ CKNRRBContents::CKNRRBContents() {
     body->addWidget(list_, 1);
     auto* boxes = new QHBoxLayout;
     boxes->setSpacing(12);
-    boxes->addWidget(BuildMethodBox(), 3);
-    boxes->addWidget(BuildInformationBox(), 2);
+    boxes->addWidget(BuildMethodBox(), 1);
+    boxes->addWidget(BuildInformationBox(), 1);
     body->addLayout(boxes);
     body->addLayout(BuildButtons());
     auto* page = new QVBoxLayout(this);
@@ -173,7 +173,10 @@ void CKNRRBContents::SetColumnTitles(const std::string& name, const std::string&
 
 void CKNRRBContents::ShowRows(RecycleBinContents& contents) {
     model_->SetContents(&contents);
-    if (model_->rowCount() > 0) list_->setCurrentIndex(model_->index(0, TrashListModel::kName));
+    // The keyboard starts on the first row without selecting it.
+    if (model_->rowCount() > 0) {
+        list_->selectionModel()->setCurrentIndex(model_->index(0, TrashListModel::kName), QItemSelectionModel::NoUpdate);
+    }
 }
 
 void CKNRRBContents::RefreshMarks() { model_->RefreshMarks(); }
