@@ -8,7 +8,7 @@
 #include "foundation/wait_window.h"
 #include "platform/drive_table.h"
 #include "recycle/shred_thread.h"
-#include "shred/quick_shred_setting.h"
+#include "shred/method_choice.h"
 #include "shred/shred_engine_binding.h"
 
 namespace knr {
@@ -40,7 +40,7 @@ void RecycleBinDialog::ShowMethods() {
     view_.SetControlText(View::kMethodPreset, Text(PresetButtonKey(preset_)));
     view_.SetControlText(View::kMethodEight, Text("shred_algo_short_8"));
     view_.SelectMethod(DefaultMethodChoice(preset_));
-    if (ReadHideQuickShred()) view_.HideMethodChoice();
+    if (QuickShredHidden()) view_.HideMethodChoice();
 }
 
 void RecycleBinDialog::ShowTotals() {
