@@ -1,6 +1,6 @@
-// Shared by the Xvfb tests: a virtual X server on a free display number, stopped with the
-// test, and typing into a window of it with xdotool. There is no window manager, so a window
-// is focused by hand before it gets keys.
+// A virtual X server (Xvfb) on a free display number for one test, stopped with it, and
+// typing into its windows with xdotool. There is no window manager: a window is focused
+// explicitly before keys go to it.
 #pragma once
 
 #include <fcntl.h>
@@ -14,8 +14,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "forensic/support/run_command.h"
 
@@ -51,31 +49,32 @@ public:
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    bool Ready() const {
-        return knr::testing::RunCommand({"xdotool", "getmouselocation"}, {"DISPLAY=" + name_}).exitCode == 0;
-    }
+    bool Ready() const { return Xdotool({"getmouselocation"}).exitCode == 0; }
     const std::string& Name() const { return name_; }
+
+    knr::testing::CommandResult Xdotool(std::vector<std::string> args) const {
+        args.insert(args.begin(), "xdotool");
+        return knr::testing::RunCommand(args, {"DISPLAY=" + name_});
+    }
+
+    // Waits (at most 30 seconds) for a visible window whose title contains name, focuses it
+    // and runs the xdotool actions on it; false when no such window came or an action failed.
+    bool Type(const std::string& name, const std::vector<std::vector<std::string>>& actions) const {
+        const auto search =
+            knr::testing::RunCommand({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", name},
+                                     {"DISPLAY=" + name_});
+        if (search.exitCode != 0) return false;
+        const std::string window = search.output.substr(0, search.output.find('\n'));
+        Xdotool({"windowfocus", "--sync", window});
+        for (const auto& action : actions) {
+            if (Xdotool(action).exitCode != 0) return false;
+        }
+        return true;
+    }
 
 private:
     pid_t pid_ = -1;
     std::string name_;
 };
-
-// Waits for a visible window whose title matches the regular expression windowName, focuses
-// it and runs each xdotool action (its words after "xdotool") on it.
-inline void TypeInto(const std::string& display, const std::string& windowName,
-                     const std::vector<std::vector<std::string>>& actions) {
-    const std::vector<std::string> env = {"DISPLAY=" + display};
-    const auto search =
-        knr::testing::RunCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", windowName}, env);
-    ASSERT_EQ(search.exitCode, 0) << windowName << ": " << search.output;
-    const std::string window = search.output.substr(0, search.output.find('\n'));
-    knr::testing::RunCommand({"xdotool", "windowfocus", "--sync", window}, env);
-    for (const auto& action : actions) {
-        std::vector<std::string> argv = {"xdotool"};
-        argv.insert(argv.end(), action.begin(), action.end());
-        ASSERT_EQ(knr::testing::RunCommand(argv, env).exitCode, 0);
-    }
-}
 
 }  // namespace knr::test

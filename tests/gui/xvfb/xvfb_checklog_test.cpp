@@ -33,8 +33,8 @@ protected:
     }
 
     // Waits for the chooser, focuses it and types keys into it.
-    static void Type(const std::string& display, const std::vector<std::vector<std::string>>& actions) {
-        test::TypeInto(display, "log file", actions);
+    static void Type(const test::VirtualDisplay& display, const std::vector<std::vector<std::string>>& actions) {
+        ASSERT_TRUE(display.Type("log file", actions));
     }
 
     test::CliSandbox sandbox_;
@@ -52,12 +52,12 @@ TEST_F(XvfbTest, CheckLogChooserPicksAFileAndPrintsTheVerdict) {
     ::setenv("DISPLAY", display.Name().c_str(), 1);
     const std::string output = sandbox_.Root() + "/out.txt";
     pid_t pid = sandbox_.Start({"/checklog"}, output);
-    Type(display.Name(), {{"type", "--delay", "20", log}, {"key", "Return"}});
+    Type(display, {{"type", "--delay", "20", log}, {"key", "Return"}});
     EXPECT_EQ(test::CliSandbox::Wait(pid), 255);
     EXPECT_NE(ReadAll(output).find("Message: The log file is intact"), std::string::npos) << ReadAll(output);
 
     pid = sandbox_.Start({"/checklog"}, output);
-    Type(display.Name(), {{"key", "Escape"}});
+    Type(display, {{"key", "Escape"}});
     EXPECT_EQ(test::CliSandbox::Wait(pid), 255);
     EXPECT_EQ(ReadAll(output), "");
     ::unsetenv("DISPLAY");

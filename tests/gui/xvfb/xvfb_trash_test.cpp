@@ -66,14 +66,14 @@ TEST_F(XvfbTrashTest, EscapeShredsNothingAndReturnShredsEverything) {
     ASSERT_TRUE(display_.Ready());
     const std::string dialog = "^Kelnor Shredder$";
     pid_t pid = Start("/rk");
-    test::TypeInto(display_.Name(), dialog, {{"key", "Escape"}});
+    EXPECT_TRUE(display_.Type(dialog, {{"key", "Escape"}}));
     EXPECT_EQ(test::CliSandbox::Wait(pid), 100);
     EXPECT_EQ(Names(Trash() + "/files"), (std::vector<std::string>{"photos", "report.txt"}));
     EXPECT_TRUE(sandbox_.LogFiles().empty());
 
     pid = Start("/r");
-    test::TypeInto(display_.Name(), dialog, {{"key", "Return"}});
-    test::TypeInto(display_.Name(), "^Summary$", {{"key", "Return"}});
+    EXPECT_TRUE(display_.Type(dialog, {{"key", "Return"}}));
+    EXPECT_TRUE(display_.Type("^Summary$", {{"key", "Return"}}));
     EXPECT_EQ(test::CliSandbox::Wait(pid), 255);
     EXPECT_TRUE(Names(Trash() + "/files").empty());
     EXPECT_TRUE(Names(Trash() + "/info").empty());
