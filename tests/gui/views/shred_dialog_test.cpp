@@ -130,8 +130,9 @@ TEST_F(ShredDialogWindowTest, MethodButtonsAndHiddenArea) {
 }
 
 // Shred is the default button and an empty list makes it do nothing; Tab walks list, the
-// three list buttons, the method buttons (as one stop: arrows move within), Shred and Cancel; Delete and Backspace remove the
-// selected rows; Escape cancels.
+// three list buttons, the method buttons (as one stop: arrows move within), Shred and Cancel;
+// Delete and Backspace remove the selected rows; Escape cancels; Return presses a focused
+// button.
 TEST_F(ShredDialogWindowTest, KeyboardAndEmptyList) {
     auto window = Open();
     QApplication::setActiveWindow(window.get());
@@ -165,6 +166,16 @@ TEST_F(ShredDialogWindowTest, KeyboardAndEmptyList) {
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Rejected);
+    EXPECT_TRUE(std::filesystem::exists(Work("b")));
+
+    // Return presses the focused button: here Cancel, not the default Shred.
+    auto second = Open({"knrshred", "/s", Work("b")});
+    QApplication::setActiveWindow(second.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(second.get()));
+    Find<QPushButton>(*second, View::kCancel)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(second->result(), QDialog::Rejected);
     EXPECT_TRUE(std::filesystem::exists(Work("b")));
 }
 
