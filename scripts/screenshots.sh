@@ -32,6 +32,14 @@ render_windows() {
     cmake --build "$dir" --target knr_window_shots >&2
     LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_window_shots" "$out" en
     LANG=de_DE.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_window_shots" "$out" de
+    render_shred_dialog
+}
+
+# The shred dialog, with and without its method buttons.
+render_shred_dialog() {
+    cmake --build "$dir" --target knr_shred_dialog_shots >&2
+    LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_shred_dialog_shots" "$out" en
+    LANG=de_DE.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_shred_dialog_shots" "$out" de
 }
 
 # shoot HTML PNG WIDTH HEIGHT: a headless Chromium screenshot of a page.
