@@ -26,6 +26,7 @@ bool ReadLeavePV();
 class PreviousVersionsList {
 public:
     // parent: the job's progress object; its window (when it has one) owns the module's window.
+    // Only its inline members are used, so this step links without the shred subsystem.
     explicit PreviousVersionsList(CKNRTKelnorCallBackDialog& parent);
 
     // Records a drive letter ('a'..'z' count as 'A'..'Z'; anything else is ignored): each
