@@ -41,9 +41,10 @@ QPixmap FromBitmap(const std::optional<Bitmap>& bitmap) {
     return pixmap;
 }
 
+// Return presses the focused button, else "Shred".
 QPushButton* MakeButton(QWidget* parent, int32_t id) {
     auto* button = Control(new QPushButton(parent), id);
-    button->setAutoDefault(false);
+    button->setAutoDefault(true);
     return button;
 }
 

@@ -2,8 +2,8 @@
 // listed and missing ones not, a dropped desktop link listing its folder, the same file
 // added and dropped kept once, the method buttons for the presets 0 and 8 and hidden by
 // "HideQuickShred", "Shred" with an empty list doing nothing, the keyboard (default button,
-// tab order, Delete and Backspace, Escape), ten thousand dropped files removed at once, and
-// "Shred" running the job with the real progress window.
+// tab order, Delete and Backspace, Escape), ten thousand dropped files removed at once, long
+// counting showing the wait window, and "Shred" running the job with the real progress window.
 #include <QAbstractButton>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -11,7 +11,11 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 #include "gui/views/gui_fixture.h"
@@ -19,6 +23,7 @@
 #include "shred/progress_window.h"
 #include "ui/progress_dialog.h"
 #include "ui/shred_dialog.h"
+#include "ui/wait_window.h"
 
 namespace knr {
 namespace {
@@ -125,8 +130,9 @@ TEST_F(ShredDialogWindowTest, MethodButtonsAndHiddenArea) {
 }
 
 // Shred is the default button and an empty list makes it do nothing; Tab walks list, the
-// three list buttons, the method buttons (as one stop: arrows move within), Shred and Cancel; Delete and Backspace remove the
-// selected rows; Escape cancels.
+// three list buttons, the method buttons (as one stop: arrows move within), Shred and Cancel;
+// Delete and Backspace remove the selected rows; Escape cancels; Return presses a focused
+// button.
 TEST_F(ShredDialogWindowTest, KeyboardAndEmptyList) {
     auto window = Open();
     QApplication::setActiveWindow(window.get());
@@ -161,6 +167,16 @@ TEST_F(ShredDialogWindowTest, KeyboardAndEmptyList) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Rejected);
     EXPECT_TRUE(std::filesystem::exists(Work("b")));
+
+    // Return presses the focused button: here Cancel, not the default Shred.
+    auto second = Open({"knrshred", "/s", Work("b")});
+    QApplication::setActiveWindow(second.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(second.get()));
+    Find<QPushButton>(*second, View::kCancel)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(second->result(), QDialog::Rejected);
+    EXPECT_TRUE(std::filesystem::exists(Work("b")));
 }
 
 // Ten thousand dropped files come in one drop and go with one key.
@@ -180,6 +196,42 @@ TEST_F(ShredDialogWindowTest, TenThousandDroppedFilesListAndGoAtOnce) {
     QTest::keyClick(window->List(), Qt::Key_Delete);
     EXPECT_EQ(window->List()->model()->rowCount(), 0);
     EXPECT_EQ(window->Dialog().List().RowCount(), 0u);
+}
+
+// The visible wait window, or null.
+ui::WaitWindow* ShownWaitWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* wait = dynamic_cast<ui::WaitWindow*>(widget); wait != nullptr && wait->isVisible()) return wait;
+    }
+    return nullptr;
+}
+
+// Counting that takes long shows the wait window while the dialog takes no input, and both
+// are as before once it is done; counting that is over at once shows none.
+TEST_F(ShredDialogWindowTest, LongCountingShowsTheWaitWindow) {
+    auto window = Open();
+    std::atomic<bool> seen{false};
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        ui::WaitWindow* wait = ShownWaitWindow();
+        if (wait == nullptr || seen) return;
+        EXPECT_EQ(wait->windowTitle(), "Counting files");
+        EXPECT_FALSE(window->isEnabled());
+        seen = true;
+    });
+    watcher.start(10);
+    window->RunWhileWaiting(
+        [&] {
+            for (int i = 0; i < 2000 && !seen; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        },
+        "Counting files", "The files to shred are being counted.");
+    watcher.stop();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(ShownWaitWindow(), nullptr);
+    window->RunWhileWaiting([] {}, "Counting files", "");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShownWaitWindow(), nullptr);
 }
 
 // Shred hides the window, runs the job under the real progress window and ends the dialog
