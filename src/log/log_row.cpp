@@ -50,14 +50,14 @@ Verdict Decide(const RowInput& in, std::string& destination) {
     }
     const bool done = in.result == kDiskStepDone;
     switch (in.detail) {
-        case 2:
+        case kWipeStepFileSlack:
             return {FormatText("error_shredfreeslack%d", in.result), done, "operation", "Shred File Slack"};
-        case 3:
+        case kWipeStepFileNames:
             if (done) return {"error_shredfreenames1", true, "operation", "Shred MFT"};
             if (in.result == 5) return {"error_shredfreenames5", false, "operation", "Shred MFT"};
             destination = FormatText("%d", in.result);
             return {"error_shredfreenames-1", false, "operation", "Shred MFT"};
-        case 4:  // blocks kept back by the file system, found lent by a killed wipe and given back
+        case kWipeStepReserveRestored:
             return {"error_shredreserve1", done, "operation", "Restore Reserved Blocks"};
         default:
             return {FormatText("error_shredfree%d", in.result), done, "operation", "Free Disk Space"};

@@ -9,6 +9,7 @@
 #include "foundation/file_error_text.h"
 #include "foundation/format_text.h"
 #include "foundation/settings_store.h"
+#include "job/message_line.h"
 #include "log/html_escape.h"
 #include "log/log_hash.h"
 #include "log/log_paths.h"
@@ -115,9 +116,7 @@ OperationLog::File OperationLog::CreateLogFile(bool pathGiven) {
         file.error = errno;
     }
     const TextLookup lookup = [this](std::string_view key) { return Text(key); };
-    std::fprintf(stderr, "%s\n",
-                 FormatText(Text("log_file_not_created"), logPath_, InputFaultText(lookup, file.fault, file.error, 0))
-                     .c_str());
+    PrintErrorLine(FormatText(Text("log_file_not_created"), logPath_, InputFaultText(lookup, file.fault, file.error, 0)));
     return nullptr;
 }
 
@@ -249,8 +248,7 @@ std::unique_ptr<LogSigningKey> OperationLog::LoadSigningKey() const {
     std::string reason;
     std::unique_ptr<LogSigningKey> key = LogSigningKey::Load(setting.text, &reason);
     if (!key) {
-        std::printf("Message: %s\n", FormatText(Text("log_signing_key_unusable"), setting.text, reason).c_str());
-        std::fflush(stdout);
+        PrintMessage(FormatText(Text("log_signing_key_unusable"), setting.text, reason));
     }
     return key;
 }
