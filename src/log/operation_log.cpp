@@ -144,14 +144,15 @@ void OperationLog::AddEntry(const LogEntry& entry) {
 void OperationLog::AddEntry(int32_t result, std::string_view sourcePath, std::string_view destination,
                             int32_t detail, const LogEntryStats* stats, uint32_t systemError,
                             const EntryFacts* facts) {
-    ++entryCount_;
+    const bool fileEntry = kind_ == LogKind::DiskWipe || detail != kLogDetailPreviousVersion;
+    if (fileEntry) ++entryCount_;
     RowInput input{kind_, result, sourcePath, destination, detail, systemError};
     input.facts = facts;
     input.shredAlgorithm = shredAlgorithm_;
     const RowOutcome outcome = BuildRow(rowTemplate_, ImagePathForHtml(templateFolder_), input,
                                         [this](std::string_view key) { return Text(key); });
     (outcome.success ? anySuccess_ : anyFailure_) = true;
-    counts_.Add(outcome.outcome);
+    if (fileEntry) counts_.Add(outcome.outcome);
     if (!outcome.row.empty() && rowsFile_) WriteText(rowsFile_.get(), EscapeForHtml(outcome.row));
     if (!reportComponent_) return;
     ReportRecord record;
