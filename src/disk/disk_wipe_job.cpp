@@ -51,6 +51,9 @@ private:
     std::thread watcher_;
 };
 
+// The sector size the log's drive figures count in (bytes per sector, free and total sectors).
+constexpr int32_t kSectorBytes = 512;
+
 // The drive's figures for a free-space entry, as the progress view fills them.
 LogEntryStats DriveStats(char letter) {
     LogEntryStats stats;
@@ -60,12 +63,15 @@ LogEntryStats DriveStats(char letter) {
     const auto space = drive ? platform::QuerySpace(drive->mountPoint) : std::nullopt;
     if (space && space->blockSize > 0) {
         stats.byteCount = space->freeBytes;
-        stats.counterA = 512;
-        stats.counterB = static_cast<int32_t>(space->freeBytes / 512);
-        stats.counterC = static_cast<int32_t>(space->totalBytes / 512);
+        stats.counterA = kSectorBytes;
+        stats.counterB = static_cast<int32_t>(space->freeBytes / kSectorBytes);
+        stats.counterC = static_cast<int32_t>(space->totalBytes / kSectorBytes);
     }
     return stats;
 }
+
+// The fileTable argument of WipeFreeDiskSpaceSM that also wipes the file-name table.
+constexpr int32_t kAlsoFileTable = 1;
 
 }  // namespace
 
@@ -127,7 +133,8 @@ int32_t RunUnattendedWipe(Job& job) {
     std::atomic<bool> finished{false};
     int32_t result = 0;
     std::thread worker([&] {
-        result = WipeFreeDiskSpaceSM(letter, 0, sink.Handle(), 1);
+        // "/nas" takes no method argument: the job's method is 0, as its log says.
+        result = WipeFreeDiskSpaceSM(letter, job.Method(), sink.Handle(), kAlsoFileTable);
         std::printf("KNRWipeFreeDiskSpaceSM returned: %d\n", result);
         finished = true;
     });
