@@ -230,8 +230,17 @@ void DiskWipeDialog::SetColumnTitles(const std::string& name, const std::string&
     list_->setAccessibleName(FromUtf8(name));
 }
 
+// The title picture's band goes on across the window in the colour of the picture's right edge.
 void DiskWipeDialog::SetLanguagePicture(int32_t id, std::string_view name) {
-    if (auto* label = qobject_cast<QLabel*>(Find(id))) label->setPixmap(LanguagePicture(name, languageIndex_));
+    auto* label = qobject_cast<QLabel*>(Find(id));
+    if (label == nullptr) return;
+    const QPixmap picture = LanguagePicture(name, languageIndex_);
+    label->setPixmap(picture);
+    if (picture.isNull()) return;
+    QPalette band = label->palette();
+    band.setColor(QPalette::Window, picture.toImage().pixelColor(picture.width() - 1, picture.height() / 2));
+    label->setPalette(band);
+    label->setAutoFillBackground(true);
 }
 
 void DiskWipeDialog::SetResourcePicture(int32_t id, std::string_view name) {
