@@ -93,6 +93,8 @@ const std::map<std::string, std::vector<ArgKind>> kFormatArguments = {
     {"cmd_bad_date", {ArgKind::String}},
     {"cmd_bad_days", {ArgKind::String, ArgKind::Integer}},
     {"drive_not_mounted", {ArgKind::Char, ArgKind::String}},
+    {"disk_confirm_drive", {ArgKind::Char, ArgKind::String, ArgKind::String}},
+    {"disk_confirm_intro", {ArgKind::String, ArgKind::String}},
     {"folder_named", {ArgKind::String}},
     {"folder_named_real", {ArgKind::String, ArgKind::String}},
     {"folder_refused_root", {ArgKind::String}},
