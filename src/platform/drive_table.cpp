@@ -107,14 +107,19 @@ DriveType TypeOf(std::string_view fsType) {
     return DriveType::Fixed;
 }
 
+// Whether path lies at or below mountPoint (both spelled alike).
+bool MountHolds(std::string_view mountPoint, std::string_view path) {
+    if (mountPoint == "/") return !path.empty() && path.front() == '/';
+    if (path.substr(0, mountPoint.size()) != mountPoint) return false;
+    return path.size() == mountPoint.size() || path[mountPoint.size()] == '/';
+}
+
 // The mount whose point is the longest prefix of path.
 const MountEntry* ContainingMount(const std::vector<MountEntry>& mounts, const std::string& path) {
     const MountEntry* best = nullptr;
     for (const MountEntry& m : mounts) {
-        const bool inside = m.mountPoint == "/" || path == m.mountPoint ||
-                            (path.size() > m.mountPoint.size() && path.compare(0, m.mountPoint.size(), m.mountPoint) == 0 &&
-                             path[m.mountPoint.size()] == '/');
-        if (inside && (best == nullptr || m.mountPoint.size() > best->mountPoint.size())) best = &m;
+        if (MountHolds(m.mountPoint, path) && (best == nullptr || m.mountPoint.size() > best->mountPoint.size()))
+            best = &m;
     }
     return best;
 }
@@ -267,6 +272,23 @@ const Drive* DriveTable::Find(char letter) const {
         if (drive.letter == letter) return &drive;
     }
     return nullptr;
+}
+
+const Drive* DriveTable::DriveOf(std::string_view path) const {
+    const std::string given(path);
+    const std::string realPath = Resolved(given);
+    const std::string& real = realPath.empty() ? given : realPath;
+    const Drive* best = nullptr;
+    size_t longest = 0;
+    for (const Drive& drive : drives_) {
+        const std::string realMount = Resolved(drive.mountPoint);
+        const std::string& mountPoint = realMount.empty() ? drive.mountPoint : realMount;
+        if (MountHolds(mountPoint, real) && (best == nullptr || mountPoint.size() > longest)) {
+            best = &drive;
+            longest = mountPoint.size();
+        }
+    }
+    return best;
 }
 
 uint32_t DriveTable::LogicalDrivesMask() const {
