@@ -12,11 +12,11 @@
 #include "diskshred/file_table_wipe.h"
 #include "diskshred/free_space_wipe.h"
 #include "diskshred/fs_probe.h"
-#include "diskshred/knr_diskshred.h"
 #include "diskshred/slack_wipe.h"
 #include "diskshred/wipe_control.h"
 #include "diskshred/wipe_reporter.h"
 #include "diskshred/work_folder.h"
+#include "knr/abi/disk_engine.h"
 #include "platform/drive_table.h"
 #include "platform/message_sink.h"
 
@@ -24,9 +24,6 @@
 
 namespace knr::diskshred {
 namespace {
-
-// The sink the command road publishes for the plain entry points.
-constexpr const char* kConsoleSinkName = "DiskShredProgress";
 
 struct ResolvedDrive {
     platform::Drive drive;
@@ -112,7 +109,7 @@ int32_t FileSlack(const char* rootText, int32_t method, KnrMessageSink* sink) {
 }
 
 KnrMessageSink* ConsoleSink(std::shared_ptr<platform::MessageSink>* keep) {
-    *keep = platform::OpenNamedSink(kConsoleSinkName);
+    *keep = platform::OpenNamedSink(kKnrDiskProgressSinkName);
     return *keep ? (*keep)->Handle() : nullptr;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "diskshred/fs_probe.h"
-#include "diskshred/knr_diskshred.h"
+#include "knr/abi/disk_engine.h"
 #include "diskshred/keystream.h"
 #include "diskshred/work_folder.h"
 #include "platform/unique_fd.h"

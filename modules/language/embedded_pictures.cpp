@@ -3,7 +3,7 @@
 #include "language/embedded_data.h"
 
 #include "foundation/strings.h"
-#include "language/language_abi.h"
+#include "knr/abi/language.h"
 
 namespace knr::lang {
 

@@ -6,7 +6,7 @@
 
 #include "foundation/settings_store.h"
 #include "foundation/strings.h"
-#include "log/report_interface.h"
+#include "knr/abi/report.h"
 
 namespace knr::report {
 

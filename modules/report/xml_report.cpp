@@ -63,7 +63,7 @@ void XmlReport::Begin(std::string_view productName, std::string_view programVers
     root_.append_attribute("version").set_value(XmlText(programVersion).c_str());
 }
 
-bool XmlReport::AddRecord(const Record& r) {
+bool XmlReport::AddRecord(const ReportRecord& r) {
     if (!records_ && !recordsFailed_) {
         records_.reset(std::tmpfile());
         recordsFailed_ = !records_;

@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 
 namespace knr::shredding {
 namespace {

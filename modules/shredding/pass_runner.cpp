@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 
 namespace knr::shredding {
 namespace {

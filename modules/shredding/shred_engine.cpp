@@ -583,7 +583,7 @@ void Engine::ReportDone(const std::string& path, int32_t result, int32_t systemE
     ++finished_;
     if (options_.progress != nullptr) {
         const uint64_t bytes = item != nullptr ? item->bytesWritten : 0;
-        options_.progress(options_.target, 200, 0, total_, 0, 0, 0, control_.PauseEventAddress(), 0,
+        options_.progress(options_.target, kKnrShredEntryFinished, 0, total_, 0, 0, 0, control_.PauseEventAddress(), 0,
                           static_cast<uint32_t>(bytes), static_cast<uint32_t>(bytes >> 32),
                           item != nullptr ? item->passesDone : 0, PassCount(options_.method), finished_,
                           item != nullptr && item->verified ? 1 : 0);

@@ -14,7 +14,7 @@
 
 #include "shredding/entry_checks.h"
 #include "shredding/file_ops.h"
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 #include "shredding/link_census.h"
 #include "shredding/pass_runner.h"
 #include "shredding/run_control.h"

@@ -45,7 +45,7 @@ public:
 private:
     void Watch() {
         while (!done_ && !event_) {
-            if (Interrupted()) event_ = platform::CreateNamedEvent("DiskShredAbort", true, true);
+            if (Interrupted()) event_ = platform::CreateNamedEvent(kKnrDiskAbortEventName, true, true);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
@@ -123,7 +123,7 @@ int32_t RunUnattendedWipe(int32_t argumentCount) {
         std::printf("This command needs to be run as administrator.\n");
         return -1;
     }
-    auto pause = platform::CreateNamedEvent("DiskShredPause", true, true);
+    auto pause = platform::CreateNamedEvent(kKnrDiskPauseEventName, true, true);
     OperationLog log(LogKind::DiskWipe, 0, 0, 0, true, "");
     const char letter = 'R';
     // Without a window the worker's messages come to this thread, which records the

@@ -15,7 +15,7 @@
 #include "shred/command_shred_job.h"
 #include "shred/shred_engine_binding.h"
 #include "shred/shred_failure.h"
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 
 namespace knr {
 
