@@ -114,7 +114,7 @@ KnrMessageSink* ConsoleSink(std::shared_ptr<platform::MessageSink>* keep) {
 }
 
 char Letter(int32_t argument) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(argument & 0xFF)));
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(argument & KNR_DISK_LETTER_MASK)));
 }
 
 }  // namespace
@@ -126,7 +126,8 @@ KNR_EXPORT int32_t KNRWipeFreeDiskSpace(int32_t driveLetter, int32_t algorithm, 
                                         int32_t, int32_t, int32_t discard) {
     try {
         std::shared_ptr<knr::platform::MessageSink> keep;
-        return FreeSpace(Letter(driveLetter), algorithm, ConsoleSink(&keep), fileTable == 1, discard == 1);
+        return FreeSpace(Letter(driveLetter), algorithm, ConsoleSink(&keep), fileTable == KNR_DISK_SWITCH_ON,
+                         discard == KNR_DISK_SWITCH_ON);
     } catch (...) {
         return KNR_DISK_WRITE_ERROR;
     }
@@ -145,7 +146,7 @@ KNR_EXPORT int32_t KNRWipeFileSlack(const char* rootText, int32_t algorithm, int
 KNR_EXPORT int32_t KNRWipeFreeDiskSpaceSM(int32_t driveLetter, int32_t algorithm, KnrMessageSink* sink,
                                           int32_t fileTable) {
     try {
-        return FreeSpace(Letter(driveLetter), algorithm, sink, fileTable == 1, true);
+        return FreeSpace(Letter(driveLetter), algorithm, sink, fileTable == KNR_DISK_SWITCH_ON, true);
     } catch (...) {
         return KNR_DISK_WRITE_ERROR;
     }

@@ -51,6 +51,14 @@ enum KnrDiskResult {
                                      // wiping it would fill the file system that holds the folder
 };
 
+// Arguments: the drive letter travels in the low byte of its argument; the file-table and
+// discard arguments are switches (on only when exactly KNR_DISK_SWITCH_ON).
+enum KnrDiskArgument {
+    KNR_DISK_LETTER_MASK = 0xFF,
+    KNR_DISK_SWITCH_OFF = 0,
+    KNR_DISK_SWITCH_ON = 1,
+};
+
 // Message numbers sent to the sink of the SM variants. The receiver looks only at the two
 // low bytes (KNR_MSG_NUMBER_MASK); their low byte is the group: KNR_MSG_GROUP_THREAD for the
 // thread notice, KNR_MSG_GROUP_FILE_TABLE .. KNR_MSG_GROUP_FREE_SPACE for the wipes.
@@ -87,8 +95,8 @@ enum KnrDiskMessage {
 };
 
 // Free space of the drive. Arguments: letter in the low byte, method number, reserved (0),
-// file-table flag (1 = also the file-name table; the command road passes 0), three reserved
-// (0), discard flag (1 = FITRIM afterwards where the file system supports it).
+// file-table switch (on: also the file-name table; the command road passes off), three
+// reserved (0), discard switch (on: FITRIM afterwards where the file system supports it).
 typedef int32_t KnrWipeFreeDiskSpaceFn(int32_t driveLetter, int32_t algorithm, int32_t reserved1,
                                        int32_t fileTable, int32_t reserved2, int32_t reserved3,
                                        int32_t reserved4, int32_t discard);
@@ -98,7 +106,7 @@ typedef int32_t KnrWipeFileSlackFn(const char* rootText, int32_t algorithm, int3
                                    int32_t reserved2, int32_t reserved3, int32_t reserved4,
                                    int32_t reserved5, int32_t reserved6);
 
-// Free space (and the file-name table when fileTable is 1) reporting to sink (may be null).
+// Free space (and the file-name table when fileTable is on) reporting to sink (may be null).
 // The file-table result travels in the messages, the free-space result is returned.
 typedef int32_t KnrWipeFreeDiskSpaceSMFn(int32_t driveLetter, int32_t algorithm, KnrMessageSink* sink,
                                          int32_t fileTable);
