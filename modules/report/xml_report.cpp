@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/strings.h"
+#include "text/percent_encoding.h"
+#include "text/strings.h"
 #include "xml_text.h"
 
 namespace knr::report {
@@ -96,7 +97,7 @@ bool XmlReport::AddRecord(const ReportRecord& r) {
     } else {
         // Names that are not UTF-8 text are kept byte for byte.
         path.append_attribute("encoding").set_value("percent");
-        path.text().set(PercentEncoded(r.path).c_str());
+        path.text().set(PercentEncode(r.path, PercentPlain::PrintableAscii).c_str());
     }
     FileWriter writer(records_.get());
     record.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8, 2);

@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "log/log_paths.h"
 
 namespace knr {

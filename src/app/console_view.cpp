@@ -1,7 +1,7 @@
 // The terminal view of the console commands.
 #include "app/console_view.h"
 
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "platform/terminal.h"
 
 #include <cstdio>

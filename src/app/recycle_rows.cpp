@@ -3,7 +3,7 @@
 // runs the same job without it.
 #include "app/checked_arguments.h"
 #include "app/command_rows.h"
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "recycle/recycle_commands.h"
 
 namespace knr {

@@ -15,7 +15,7 @@
 #include "disk/disk_message.h"
 #include "disk/reserve_notice.h"
 #include "foundation/format_text.h"
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "foundation/text_service.h"
 #include "log/operation_log.h"
 #include "platform/drive_table.h"

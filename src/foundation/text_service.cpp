@@ -13,7 +13,7 @@
 #include "knr/abi/language.h"
 #include "foundation/engine_module.h"
 #include "foundation/format_text.h"
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "platform/dynamic_module.h"
 
 namespace knr {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "foundation/text_service.h"
 #include "log/operation_log.h"
 #include "platform/drive_table.h"

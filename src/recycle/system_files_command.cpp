@@ -1,7 +1,7 @@
 // "/stfs" and "/stifs": counting, the log, and the jobs in the order of the arguments.
 #include <memory>
 
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "foundation/text_service.h"
 #include "log/operation_log.h"
 #include "platform/interrupt_signal.h"

@@ -7,7 +7,7 @@
 
 #include "foundation/engine_module.h"
 #include "foundation/format_text.h"
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "foundation/text_service.h"
 #include "platform/entry_details.h"
 #include "platform/folder_guard.h"
@@ -23,11 +23,6 @@ namespace {
 constexpr std::array<std::string_view, 8> kBrowserCaches = {
     "mozilla/firefox", "chromium", "google-chrome", "BraveSoftware/Brave-Browser",
     "microsoft-edge",  "vivaldi",  "opera",         "epiphany"};
-
-std::string WithoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
     return ToLowerAscii(text).find(word) != std::string::npos;
@@ -52,7 +47,7 @@ void PrintMessage(const std::string& text) {
 }  // namespace
 
 std::string TemporaryFilesFolder() {
-    const std::string folder = WithoutTrailingSlash(CollapseAllBackslashes(platform::TempFolder()));
+    const std::string folder = platform::WithoutTrailingSlashes(CollapseAllBackslashes(platform::TempFolder()));
     return platform::DetailsFollowing(folder).kind == platform::EntryKind::Folder ? folder : std::string();
 }
 
@@ -61,7 +56,7 @@ std::vector<std::string> InternetCacheFolders() {
     const std::string cache = platform::XdgFolderPath(platform::XdgFolder::Cache);
     if (cache.empty()) return folders;
     for (const std::string_view name : kBrowserCaches) {
-        const std::string folder = WithoutTrailingSlash(CollapseAllBackslashes(cache + "/" + std::string(name)));
+        const std::string folder = platform::WithoutTrailingSlashes(CollapseAllBackslashes(cache + "/" + std::string(name)));
         if (platform::DetailsFollowing(folder).kind == platform::EntryKind::Folder) folders.push_back(folder);
     }
     return folders;

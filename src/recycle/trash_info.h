@@ -15,11 +15,6 @@ struct TrashInfo {
     std::string deletionDate;  // "DeletionDate" as written ("YYYY-MM-DDThh:mm:ss"), may be empty
 };
 
-// Decodes "%XX" escapes; none when an escape is malformed or decodes to a NUL byte.
-std::optional<std::string> PercentDecode(std::string_view text);
-// Encodes every byte outside the unreserved set and "/" as "%XX" (upper-case hex digits).
-std::string PercentEncode(std::string_view text);
-
 // Parses the text of a .trashinfo file: the "[Trash Info]" group must come first (blank and
 // comment lines aside) and hold a "Path" whose value decodes and is neither empty nor has a
 // "." or ".." component. None for anything else.
