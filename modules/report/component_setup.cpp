@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,12 +47,6 @@ std::string RegistrationText(bool newFile, const std::string& moduleFile) {
     return text;
 }
 
-int Fail(int error, const std::string& message) {
-    std::printf("Message: %s\n", message.c_str());
-    std::fflush(stdout);
-    return error;
-}
-
 }  // namespace
 
 std::string ModuleFile() {
@@ -63,48 +56,32 @@ std::string ModuleFile() {
     return realpath(info.dli_fname, resolved) ? std::string(resolved) : std::string(info.dli_fname);
 }
 
-int RegisterComponent(const std::string& moduleFile) {
+int32_t RegisterComponent(const std::string& moduleFile) {
     std::string hivePath = platform::MachineHivePath();
     char resolved[PATH_MAX];
     if (realpath(hivePath.c_str(), resolved)) hivePath = resolved;  // a linked hive is edited where it lies
-    if (geteuid() != 0) {
-        return Fail(EPERM, "Registering the report component changes the machine settings (" + hivePath +
-                               ") and needs root: run \"knrshred /setup\" as root.");
-    }
-    if (moduleFile.empty()) return Fail(ENOENT, "The report component cannot find its own module file.");
+    if (geteuid() != 0) return kReportSetupNeedsRoot;
+    if (moduleFile.empty()) return kReportSetupNoModuleFile;
     // The registration is what root loads later: a file another user could change is never
     // registered.
-    if (const platform::PathTrust trust = platform::CheckTrustedPath(moduleFile);
-        trust.status != platform::PathTrustStatus::Trusted) {
-        return Fail(EACCES, "The report component is not registered: " +
-                                (trust.offender.empty() ? moduleFile : trust.offender) +
-                                " can be changed by users other than root.");
+    if (platform::CheckTrustedPath(moduleFile).status != platform::PathTrustStatus::Trusted) {
+        return kReportSetupUntrusted;
     }
-    if (const int error = platform::CreateFolders(platform::ParentFolder(hivePath)); error != 0) {
-        return Fail(error, "Cannot create the folder of " + hivePath + ": " + std::strerror(error));
-    }
+    if (const int error = platform::CreateFolders(platform::ParentFolder(hivePath)); error != 0) return -error;
     // The hive writers' lock keeps this append apart from their rewrites.
     platform::UniqueFd lock(::open((hivePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (!lock.Valid() || ::flock(lock.Get(), LOCK_EX) != 0) {
-        const int error = errno;
-        return Fail(error, "Cannot lock " + hivePath + ": " + std::strerror(error));
-    }
-    if (AlreadyRegistered(hivePath, moduleFile)) return 0;
+    if (!lock.Valid() || ::flock(lock.Get(), LOCK_EX) != 0) return -errno;
+    if (AlreadyRegistered(hivePath, moduleFile)) return kReportOk;
     // Non-blocking, and only a regular file is written: a FIFO in the hive's place never hangs.
     platform::UniqueFd hive(::open(hivePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644));
     struct stat info {};
-    if (!hive.Valid() || ::fstat(hive.Get(), &info) != 0) {
-        const int error = errno;
-        return Fail(error, "Cannot write " + hivePath + ": " + std::strerror(error));
-    }
-    if (!S_ISREG(info.st_mode)) return Fail(EINVAL, "Cannot write " + hivePath + ": not a regular file.");
+    if (!hive.Valid() || ::fstat(hive.Get(), &info) != 0) return -errno;
+    if (!S_ISREG(info.st_mode)) return -EINVAL;
     const std::string text = RegistrationText(info.st_size == 0, moduleFile);
     const ssize_t written = ::write(hive.Get(), text.data(), text.size());
-    if (written != static_cast<ssize_t>(text.size()) || ::fsync(hive.Get()) != 0) {
-        const int error = written < 0 ? errno : EIO;
-        return Fail(error, "Cannot write " + hivePath + ": " + std::strerror(error));
-    }
-    return 0;
+    if (written != static_cast<ssize_t>(text.size())) return written < 0 ? -errno : -EIO;
+    if (::fsync(hive.Get()) != 0) return -errno;
+    return kReportOk;
 }
 
 }  // namespace knr::report

@@ -3,6 +3,7 @@
 // wherever it is installed. Only root may change the machine hive.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace knr::report {
@@ -10,8 +11,8 @@ namespace knr::report {
 // This module's file, resolved to an absolute path; empty when unknown.
 std::string ModuleFile();
 
-// Registers moduleFile. Answers 0, or an errno value (EPERM when not root) after printing a
-// "Message: ..." line that says what went wrong.
-int RegisterComponent(const std::string& moduleFile);
+// Registers moduleFile. Answers kReportOk or one of the Setup failures of the report
+// interface (a system error as its negative errno value); prints nothing, the program says it.
+int32_t RegisterComponent(const std::string& moduleFile);
 
 }  // namespace knr::report

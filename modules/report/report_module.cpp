@@ -96,7 +96,7 @@ public:
     }
 
     int32_t Setup(int32_t) noexcept override {
-        return Guarded([&] { return RegisterComponent(ModuleFile()) == 0 ? kReportOk : kReportFailed; });
+        return Guarded([&] { return RegisterComponent(ModuleFile()); });
     }
 
     void FreeText(char* text) noexcept override { std::free(text); }

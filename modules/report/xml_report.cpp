@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "text/percent_encoding.h"
+#include "text/percent_coding.h"
 #include "text/strings.h"
 #include "xml_text.h"
 

@@ -61,6 +61,8 @@ bool PassRunner::Run(const overwrite::PassPlan& plan, std::span<OverwriteItem> i
         if (!pass.random) FillPattern(pass);
         for (OverwriteItem& item : items) {
             if (!Healthy(item)) continue;
+            // A stop is seen between the files of a batch too: those not yet written stay untouched.
+            if (control_.Aborted()) return false;
             if (pass.random && !overwrite::PooledRandom(item.key.bytes.data(), item.key.bytes.size())) {
                 Fail(item, kKnrShredInternalError, errno);
                 continue;
@@ -258,6 +260,7 @@ void PassRunner::Verify(const overwrite::Pass& pass, OverwriteItem& item) {
     uint64_t offset = 0;
     size_t length = 0;
     while (blocks.Next(offset, length)) {
+        if (control_.Aborted()) return;  // left unverified; the run then ends as aborted
         const uint8_t* expected = nullptr;
         if (pass.random) {
             if (!overwrite::StreamAt(item.key, offset, Second().Data(), length)) {

@@ -472,7 +472,8 @@ void Engine::FlushBatch(Batch& batch) {
         for (size_t i = 0; i < batch.entries.size(); ++i) {
             OverwriteItem& item = batch.items[i];
             GiveBack(ops_, item, batch.entries[i].size, batch.entries[i].footprint);
-            if (item.result == kKnrShredOk) item.result = kKnrShredAborted;
+            // A file of the batch that the run never wrote to is untouched: not started.
+            if (item.result == kKnrShredOk) item.result = item.bytesWritten == 0 ? kKnrShredNotStarted : kKnrShredAborted;
             ReportDone(batch.entries[i].path, item.result, item.systemError, &item);
         }
         batch.entries.clear();

@@ -7,7 +7,9 @@
 #include "log/check_log_command.h"
 
 #ifdef KNR_HAVE_GUI
+#include "foundation/text_service.h"
 #include "ui/dialog_session.h"
+#include "ui/shred_dialog_command.h"
 #endif
 
 namespace knr {
@@ -29,13 +31,21 @@ int32_t RunCheckLogChooser(const CommandCall& call) {
     return CheckLogCommand(chosen);
 }
 
+// The shred dialog lists the command line's paths; "/sk" and "/sdk" end with 100 however
+// the window was closed.
+int32_t RunShredDialog(const CommandCall& call) {
+    std::unique_ptr<ui::DialogSession> session = ui::DialogSession::Open(call.items[0]);
+    if (session == nullptr) return ui::kNoDisplayExitCode;
+    ui::RunShredDialogWindow(TextService::Instance().CurrentLanguage(), 1, call.items);
+    return WindowExitCode(call.Word());
+}
+
 #else
 
 int32_t DialogNotAvailableYet(const CommandCall& call) { return NotAvailableYet(call); }
 int32_t RunCheckLogChooser(const CommandCall& call) { return NotAvailableYet(call); }
+int32_t RunShredDialog(const CommandCall& call) { return NotAvailableYet(call); }
 
 #endif
-
-int32_t RunShredDialog(const CommandCall& call) { return DialogNotAvailableYet(call); }
 
 }  // namespace knr

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/command_table.h"
+#include "app/usage_text.h"
 #include "foundation/engine_module.h"
 #include "foundation/text_service.h"
 
@@ -18,8 +19,10 @@ void PrintMessage(const std::string& text) {
 // Tells on standard error what a command with too few arguments needs (standard output
 // stays as the command would leave it).
 void PrintMissingArguments(const CommandRow& row) {
-    const std::string text = std::string(row.word) + ": " + TextService::Instance().Text("cmd_missing_arguments") +
-                             " knrshred " + std::string(row.word) + " " + std::string(row.arguments);
+    TextService& texts = TextService::Instance();
+    const std::string text =
+        std::string(row.word) + ": " + texts.Text("cmd_missing_arguments") + " knrshred " + std::string(row.word) +
+        " " + LocalizedArguments(row.arguments, [&texts](std::string_view key) { return texts.Text(key); });
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 

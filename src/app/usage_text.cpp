@@ -1,6 +1,7 @@
 // Composing the help text.
 #include "app/usage_text.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
@@ -35,11 +36,31 @@ constexpr int32_t kLastFailureCodeProbed = 98;
 constexpr size_t kExitLabelWidth = 14;
 constexpr size_t kFailureLabelWidth = 18;
 
+// Characters of a UTF-8 text (its bytes but the continuation bytes).
+size_t CharacterCount(std::string_view text) {
+    size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
 std::string Padded(std::string_view label, size_t width) {
     std::string line(kIndent);
     line += label;
-    line.append(line.size() < width ? width - line.size() : 1, ' ');
+    const size_t shown = CharacterCount(line);
+    line.append(shown < width ? width - shown : 1, ' ');
     return line;
+}
+
+// The catalog key of a placeholder's name: "cmd_help_arg_" and the name in lower case with
+// every other character than a letter or digit as "_" ("YYYY-MM-DD": "cmd_help_arg_yyyy_mm_dd").
+std::string PlaceholderKey(std::string_view name) {
+    std::string key = "cmd_help_arg_";
+    for (const char c : name) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        const bool upper = c >= 'A' && c <= 'Z';
+        key += alnum ? c : upper ? static_cast<char>(c - 'A' + 'a') : '_';
+    }
+    return key;
 }
 
 // Rows next to each other with the same description are shown as one entry ("/?, -h, --help").
@@ -58,7 +79,7 @@ void AppendCommands(std::string& out, const std::function<std::string(std::strin
         out += words.empty() ? text("cmd_help_other_word") : words;
         if (!rows[i].arguments.empty()) {
             out += ' ';
-            out += rows[i].arguments;
+            out += LocalizedArguments(rows[i].arguments, text);
         }
         out += '\n';
         out += kDescriptionIndent;
@@ -68,9 +89,17 @@ void AppendCommands(std::string& out, const std::function<std::string(std::strin
     }
 }
 
-void AppendLabelled(std::string& out, std::span<const Labelled> lines, size_t width,
+// The labels stand in a column at least minimumWidth wide and two blanks wider than the
+// longest label in the user's language.
+void AppendLabelled(std::string& out, std::span<const Labelled> lines, size_t minimumWidth,
                     const std::function<std::string(std::string_view)>& text) {
-    for (const Labelled& line : lines) out += Padded(line.label, width) + text(line.key) + "\n";
+    std::vector<std::string> labels;
+    size_t width = minimumWidth;
+    for (const Labelled& line : lines) {
+        labels.push_back(LocalizedArguments(line.label, text));
+        width = std::max(width, kIndent.size() + CharacterCount(labels.back()) + 2);
+    }
+    for (size_t i = 0; i < lines.size(); ++i) out += Padded(labels[i], width) + text(lines[i].key) + "\n";
 }
 
 void AppendLine(std::string& out, std::string_view label, size_t width, const std::string& description) {
@@ -117,8 +146,25 @@ void AppendHeading(std::string& out, const std::string& heading) {
 
 }  // namespace
 
+std::string LocalizedArguments(std::string_view syntax, const std::function<std::string(std::string_view)>& text) {
+    std::string out;
+    size_t done = 0;
+    for (size_t open = syntax.find('<'); open != std::string_view::npos; open = syntax.find('<', done)) {
+        const size_t close = syntax.find('>', open);
+        if (close == std::string_view::npos) break;
+        const std::string_view name = syntax.substr(open + 1, close - open - 1);
+        const std::string localized = text(PlaceholderKey(name));
+        out += syntax.substr(done, open + 1 - done);
+        out += localized.empty() ? std::string(name) : localized;
+        out += '>';
+        done = close + 1;
+    }
+    out += syntax.substr(done);
+    return out;
+}
+
 std::string UsageText(const std::function<std::string(std::string_view)>& text) {
-    std::string out = text("cmd_help_usage") + " knrshred <command> [<arguments>]\n\n";
+    std::string out = text("cmd_help_usage") + " knrshred " + LocalizedArguments("<command> [<arguments>]", text) + "\n\n";
     out += text("cmd_help_commands") + "\n";
     AppendCommands(out, text);
     AppendHeading(out, text("cmd_help_options"));

@@ -14,4 +14,9 @@ namespace knr {
 // text answers the catalog text of a key in the user's language.
 std::string UsageText(const std::function<std::string(std::string_view)>& text);
 
+// An argument syntax of the command table ("<algorithm> [/force] <target>...") with each
+// placeholder in angle brackets in the user's language: "<drive letters>" is the text of
+// "cmd_help_arg_drive_letters"; a placeholder without a text stays as it is.
+std::string LocalizedArguments(std::string_view syntax, const std::function<std::string(std::string_view)>& text);
+
 }  // namespace knr

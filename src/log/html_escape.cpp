@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "text/percent_encoding.h"
+#include "text/percent_coding.h"
 #include "text/strings.h"
 
 namespace knr {

@@ -114,6 +114,6 @@ std::optional<int32_t> ReportComponent::TestOutputOption(std::string_view option
     return answer;
 }
 
-bool ReportComponent::Setup(int32_t flags) { return object_->Setup(flags) == kReportOk; }
+int32_t ReportComponent::Setup(int32_t flags) { return object_->Setup(flags); }
 
 }  // namespace knr

@@ -46,7 +46,8 @@ public:
     std::optional<std::string> GetOutputOption();
     // The answer of TestOutputOption; none when the call failed.
     std::optional<int32_t> TestOutputOption(std::string_view option);
-    bool Setup(int32_t flags);
+    // The component's answer: kReportOk or one of the Setup failures of the report interface.
+    int32_t Setup(int32_t flags);
 
 private:
     ReportComponent(platform::DynamicModule module, IKnrReport* object, IKnrReport2* object2);

@@ -3,12 +3,17 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "foundation/file_error_text.h"
 #include "foundation/format_text.h"
 #include "foundation/text_service.h"
 #include "log/report_component.h"
+#include "knr/abi/report.h"
 #include "platform/dynamic_module.h"
+#include "platform/folder_guard.h"
+#include "platform/hive_file.h"
+#include "platform/trusted_path.h"
 
 namespace knr {
 
@@ -30,6 +35,39 @@ void PrintMessage(const std::string& text) {
     std::fflush(stdout);
 }
 
+// The hive that registering changes, where it really lies.
+std::string MachineHiveFile() {
+    const std::string path = platform::MachineHivePath();
+    const std::string real = platform::RealPath(path);
+    return real.empty() ? path : real;
+}
+
+// Has the component at modulePath register itself, and says in words why it could not.
+void RunSetup(ReportComponent& component, const std::string& modulePath) {
+    const int32_t answer = component.Setup(0);
+    if (answer == kReportOk) return;
+    TextService& texts = TextService::Instance();
+    switch (answer) {
+        case kReportSetupNeedsRoot:
+            PrintMessage(FormatText(texts.Text("setup_needs_root"), MachineHiveFile()));
+            return;
+        case kReportSetupNoModuleFile:
+            PrintMessage(texts.Text("setup_no_module_file"));
+            return;
+        case kReportSetupUntrusted: {
+            const platform::PathTrust trust = platform::CheckTrustedPath(modulePath);
+            PrintMessage(FormatText(texts.Text("setup_module_untrusted"),
+                                    trust.offender.empty() ? modulePath : trust.offender));
+            return;
+        }
+        default: {
+            const int error = answer < 0 && answer > -4096 ? -answer : EIO;
+            PrintMessage(FormatText(texts.Text("setup_hive_failed"), MachineHiveFile(),
+                                    FileErrorText([&texts](std::string_view key) { return texts.Text(key); }, error)));
+        }
+    }
+}
+
 // The registered module cannot be loaded: the module beside the program registers itself in
 // its place, and the user hears what changed.
 void RepairRegistration(const std::string& stale) {
@@ -42,7 +80,7 @@ void RepairRegistration(const std::string& stale) {
         PrintMessage(FormatText(texts.Text("setup_component_missing"), fallback, LoadProblem(fallback)));
         return;
     }
-    component->Setup(0);
+    RunSetup(*component, fallback);
     const std::string now = ReportComponent::RegisteredModulePath();
     if (now != stale && ReportComponent::CreateFromModule(now)) {
         PrintMessage(FormatText(texts.Text("setup_entry_repaired"), stale, problem, now));
@@ -56,7 +94,7 @@ void RepairRegistration(const std::string& stale) {
 int32_t SetupCommand() {
     const std::string registered = ReportComponent::RegisteredModulePath();
     if (auto component = ReportComponent::CreateFromModule(registered)) {
-        component->Setup(0);
+        RunSetup(*component, registered);
     } else if (registered != ReportComponent::DefaultModulePath()) {
         RepairRegistration(registered);
     } else {

@@ -7,26 +7,6 @@
 
 namespace knr {
 
-MethodChoice DefaultMethodChoice(int32_t preset) {
-    if (preset == 0) return MethodChoice::Zero;
-    if (preset == 8) return MethodChoice::Eight;
-    return MethodChoice::Preset;
-}
-
-std::string PresetButtonKey(int32_t preset) {
-    const bool ownButton = preset == 0 || preset == 8;
-    return "shred_algo_short_" + std::to_string(ownButton ? 12 : preset);
-}
-
-int32_t ChosenAlgorithm(MethodChoice choice, int32_t preset) {
-    switch (choice) {
-        case MethodChoice::Zero: return 0;
-        case MethodChoice::Eight: return 8;
-        case MethodChoice::Preset: break;
-    }
-    return preset == 0 || preset == 8 ? 12 : preset;
-}
-
 RecycleBinContents RecycleBinContents::Load(const platform::DriveTable& table) {
     std::vector<RecycleItem> items;
     for (const TrashFolder& folder : UserTrashFolders(table)) {

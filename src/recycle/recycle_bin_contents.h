@@ -10,20 +10,9 @@
 
 #include "platform/drive_table.h"
 #include "recycle/recycle_items.h"
+#include "shred/method_choice.h"
 
 namespace knr {
-
-// The three method buttons: method 0, the preset method, method 8.
-enum class MethodChoice { Zero, Preset, Eight };
-
-// The button selected at the start: method 0 and 8 select their own button, any other
-// preset the middle one.
-MethodChoice DefaultMethodChoice(int32_t preset);
-// The middle button's text key: "shred_algo_short_<preset>", or "shred_algo_short_12" when
-// the preset has a button of its own (0 or 8).
-std::string PresetButtonKey(int32_t preset);
-// The method a choice shreds with; the middle button shreds with 12 when the preset is 0 or 8.
-int32_t ChosenAlgorithm(MethodChoice choice, int32_t preset);
 
 class RecycleBinContents {
 public:

@@ -1,8 +1,6 @@
 // Parsing of .trashinfo records.
 #include "recycle/trash_info.h"
 
-#include "text/percent_encoding.h"
-
 namespace knr {
 namespace {
 

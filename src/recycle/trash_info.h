@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/percent_coding.h"
+
 namespace knr {
 
 struct TrashInfo {

@@ -11,7 +11,6 @@
 #include "platform/paths.h"
 #include "recycle/trash_info.h"
 #include "shred/shred_engine_binding.h"
-#include "text/percent_encoding.h"
 
 namespace knr {
 namespace {

@@ -114,6 +114,13 @@ void ShredTargets(CommandShredJob& job, OperationLog* log, StopBetweenFiles& tar
     }
 }
 
+// 0 when every target was shredded, else the last failure's code; a failure of code 0 (the
+// engine could not be loaded, nothing was shredded) would read as success and exits 1.
+int32_t ExitCodeOf(const CommandShredJob& job) {
+    if (!job.anyFailed) return 0;
+    return job.lastFailure == 0 ? kEngineUnusableExitCode : job.lastFailure;
+}
+
 }  // namespace
 
 int32_t RunCommandShredJob(CommandShredJob& job) {
@@ -143,7 +150,7 @@ int32_t RunCommandShredJob(CommandShredJob& job) {
         ShredTargets(job, log.get(), target, &abortFlag);
     }
     const int caught = platform::InterruptGuard::CaughtSignal();
-    const int32_t code = caught != 0 ? kInterruptedExitBase + caught : (job.anyFailed ? job.lastFailure : 0);
+    const int32_t code = caught != 0 ? kInterruptedExitBase + caught : ExitCodeOf(job);
     if (log) log->Finish();
     log.reset();
     progress.reset();

@@ -36,8 +36,11 @@ constexpr int32_t kShredNotStarted = kKnrShredNotStarted;
 // The exit code of a job stopped by a signal: 128 + the signal number (130 for Ctrl-C).
 constexpr int32_t kInterruptedExitBase = 128;
 
+// The exit code when the shredding engine could not be loaded: nothing was shredded.
+constexpr int32_t kEngineUnusableExitCode = 1;
+
 // Runs the job. Answers 0 when every target was shredded (or there was none), else the result
-// of the last target that failed; 128 + the first signal's number when the job was
+// of the last target that failed (kEngineUnusableExitCode for the engine's absence); 128 + the first signal's number when the job was
 // interrupted.
 int32_t RunCommandShredJob(CommandShredJob& job);
 

@@ -28,6 +28,12 @@ inline constexpr int32_t kReportOk = 0;
 inline constexpr int32_t kReportFailed = -1;
 inline constexpr int32_t kReportNoSuchClass = -2;
 inline constexpr int32_t kReportNoSuchInterface = -3;
+// Setup's failures: registering changes the machine hive, which needs root; the module's own
+// file is unknown, or other users can change it; any other value below 0 is a system error
+// of reading or writing the hive, as its negative errno value.
+inline constexpr int32_t kReportSetupNeedsRoot = -1001;
+inline constexpr int32_t kReportSetupNoModuleFile = -1002;
+inline constexpr int32_t kReportSetupUntrusted = -1003;
 
 // One record of the companion, in the order AddRecord takes its arguments.
 struct ReportRecord {

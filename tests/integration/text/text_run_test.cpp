@@ -112,5 +112,29 @@ TEST_F(TextRunTest, GermanLocaleShowsGermanTexts) {
     }
 }
 
+// "/setup" that cannot write the machine hive says why in the user's language (the module
+// itself prints nothing; as an ordinary user the reason is that root is needed).
+TEST_F(TextRunTest, SetupFailureIsSaidInTheUsersLanguage) {
+    temp_.Write("plain", "a file, not a folder\n");
+    const std::string hive = temp_ / "plain/machine.reg";
+    env_.Set("KNR_MACHINE_HIVE", hive);
+    const bool root = ::geteuid() == 0;
+    const std::pair<const char*, std::string> cases[] = {
+        {"de_DE.UTF-8", root ? "Message: Die Berichtskomponente konnte nicht in " + hive +
+                                   " registriert werden: ein Teil des Pfads ist kein Ordner.\n"
+                             : "und erfordert Root-Rechte"},
+        {"en_US.UTF-8", root ? "Message: The report component could not be registered in " + hive +
+                                   ": a part of the path is not a folder.\n"
+                             : "and needs root"},
+    };
+    for (const auto& [lang, sentence] : cases) {
+        SCOPED_TRACE(lang);
+        test::ScopedEnv locale("LANG", lang);
+        const ProgramRun run = RunProgram({"/setup"});
+        EXPECT_EQ(run.code, 255);
+        EXPECT_NE(run.out.find(sentence), std::string::npos) << "printed: " << run.out;
+    }
+}
+
 }  // namespace
 }  // namespace knr

@@ -8,6 +8,7 @@
 #include "app/command_table.h"
 #include "app/man_page.h"
 #include "app/shell_completion.h"
+#include "app/usage_text.h"
 
 namespace knr {
 namespace {
@@ -21,7 +22,7 @@ TEST(ReferenceFiles, ManPageHasEveryCommandRowAsATaggedParagraph) {
     for (const CommandRow& row : CommandTable()) {
         if (row.word.empty() || row.word == "-h" || row.word == "--help") continue;  // "-h" joins "/?"
         std::string label = RoffEscape(row.word);
-        if (!row.arguments.empty()) label += " " + RoffEscape(row.arguments);
+        if (!row.arguments.empty()) label += " " + RoffEscape(LocalizedArguments(row.arguments, KeyText));
         EXPECT_NE(page.find(".B " + label), std::string::npos) << row.word;
         EXPECT_NE(page.find(std::string(row.helpKey)), std::string::npos) << row.helpKey;
     }
@@ -29,6 +30,23 @@ TEST(ReferenceFiles, ManPageHasEveryCommandRowAsATaggedParagraph) {
                                  ".SS cmd_help_exit_codes\n", ".SH man_section_notes\n", "man_note_cow",
                                  ".B /?, \\-h, \\-\\-help\ncmd_help_help\n"})
         EXPECT_NE(page.find(expected), std::string::npos) << expected;
+}
+
+// Placeholders of the argument syntax come from the catalog; one without a text stays.
+TEST(ReferenceFiles, PlaceholdersAreShownInTheUsersLanguage) {
+    const auto german = [](std::string_view key) {
+        if (key == "cmd_help_arg_algorithm") return std::string("Methode");
+        if (key == "cmd_help_arg_yyyy_mm_dd") return std::string("JJJJ-MM-TT");
+        return std::string();
+    };
+    const std::pair<std::string_view, std::string> cases[] = {
+        {"<algorithm> <YYYY-MM-DD> <folder>...", "<Methode> <JJJJ-MM-TT> <folder>..."},
+        {"[/log:<log file>] [--] <algorithm>", "[/log:<log file>] [--] <Methode>"},
+        {"[remove]", "[remove]"},
+        {"a <algorithm", "a <algorithm"},
+        {"", ""},
+    };
+    for (const auto& [syntax, shown] : cases) EXPECT_EQ(LocalizedArguments(syntax, german), shown) << syntax;
 }
 
 TEST(ReferenceFiles, RoffEscapingAndCompletionLists) {

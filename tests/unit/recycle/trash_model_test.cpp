@@ -13,7 +13,7 @@
 #include "recycle/recycle_items.h"
 #include "recycle/trash_folders.h"
 #include "recycle/trash_info.h"
-#include "text/percent_encoding.h"
+#include "text/percent_coding.h"
 #include "recycle_sandbox.h"
 
 namespace knr {

@@ -252,6 +252,41 @@ TEST_F(ShredEngineTest, AbortLeavesTheCurrentFileInPlaceUnderItsName) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_ / "many"), {}), 2);
 }
 
+// Stops the job (sets the abort flag) once a given number of writes went through.
+class AbortAfterWrites : public FileOps {
+public:
+    AbortAfterWrites(volatile uint8_t* flag, int writes) : flag_(flag), left_(writes) {}
+    ssize_t Write(int fd, const void* data, size_t length, off_t offset) override {
+        const ssize_t written = FileOps::Write(fd, data, length, offset);
+        if (--left_ == 0) *flag_ = 1;
+        return written;
+    }
+
+private:
+    volatile uint8_t* flag_;
+    int left_;
+};
+
+TEST_F(ShredEngineTest, AbortInABatchTellsWrittenFilesFromUntouchedOnes) {
+    // Small files are overwritten together: stopped after the first file's write, that file
+    // is aborted (partly overwritten) and the others of the batch are not started.
+    for (const char* name : {"s/a", "s/b", "s/c"}) WriteFile(folder_ / name, std::string(4096, 'x'));
+    volatile uint8_t abortFlag = 0;
+    AbortAfterWrites ops(&abortFlag, 1);
+    Engine engine(Options(1, 0, &abortFlag), ops);
+    EXPECT_EQ(engine.ShredTarget(folder_ / "s"), kKnrShredAborted);
+    int aborted = 0;
+    int notStarted = 0;
+    for (const char* name : {"s/a", "s/b", "s/c"}) {
+        const int32_t result = recorder_.ResultOf(folder_ / name);
+        aborted += result == kKnrShredAborted ? 1 : 0;
+        notStarted += result == kKnrShredNotStarted ? 1 : 0;
+        EXPECT_TRUE(Exists(folder_ / name)) << name;
+    }
+    EXPECT_EQ(aborted, 1);
+    EXPECT_EQ(notStarted, 2);
+}
+
 TEST_F(ShredEngineTest, PauseHoldsTheEngineUntilTheEventIsSet) {
     WriteFile(folder_ / "p/one", std::string(4 << 20, '1'));
     WriteFile(folder_ / "p/two", std::string(4 << 20, '2'));

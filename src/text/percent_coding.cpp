@@ -1,5 +1,5 @@
 // Percent-encoding and decoding of byte strings.
-#include "text/percent_encoding.h"
+#include "text/percent_coding.h"
 
 namespace knr {
 namespace {

@@ -1,0 +1,62 @@
+// The shred dialog's job: the log, the engine call per listed path, the window's end.
+#include "shred/shred_dialog_worker.h"
+
+#include <climits>
+#include <thread>
+
+#include "log/operation_log.h"
+#include "platform/entry_details.h"
+#include "shred/callback_dialog.h"
+#include "shred/path_walk.h"
+#include "shred/progress_window.h"
+#include "shred/shred_engine_binding.h"
+#include "shred/shred_job_scope.h"
+
+namespace knr {
+namespace {
+
+// The window applies the total once it exists; until then SetTotal answers -1.
+void SetTotalOnceTheWindowExists(ShredThreadData& data) {
+    if (data.window == nullptr) {
+        data.progress->SetTotal(data.fileTotal);
+        return;
+    }
+    while (data.progress->SetTotal(data.fileTotal) == -1) std::this_thread::yield();
+}
+
+// A row whose path is gone by now (shredded with a folder above it, or removed meanwhile)
+// is skipped without a log entry.
+void ShredListedPaths(const ShredThreadData& data) {
+    // The engine learns every row first: a file with several names spread over the rows is
+    // shredded once instead of being kept for its other names.
+    const ShredJobScope scope(data.paths);
+    for (const std::string& path : data.paths) {
+        if (!platform::DetailsOf(path).Exists()) continue;
+        KNRShredFile(data.algorithm, data.progress, path, nullptr, 0);
+    }
+}
+
+}  // namespace
+
+int32_t CountListedFiles(const std::vector<std::string>& paths) {
+    int64_t total = 0;
+    for (const std::string& path : paths) total += CountFiles(path);
+    return total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total);
+}
+
+void ShredDialogWorker(ShredThreadData& data) {
+    {
+        OperationLog log(LogKind::ShredFiles, data.fileTotal, data.languageIndex, data.algorithm, true, "");
+        data.logPath = log.LogPath();
+        SetTotalOnceTheWindowExists(data);
+        data.progress->AttachLog(&log);
+        ShredListedPaths(data);
+        if (data.window != nullptr) data.window->PostHide();
+        // Shows the summary (on the main thread) and waits until it is closed.
+        log.Finish();
+        data.progress->AttachLog(nullptr);
+    }
+    if (data.window != nullptr) data.window->PostClose();
+}
+
+}  // namespace knr
