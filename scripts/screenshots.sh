@@ -27,11 +27,27 @@ if [ ! -f "$dir/build.ninja" ]; then
 fi
 mkdir -p "$out"
 
-# The windows: progress, wait, summary.
+# The windows: progress, wait, summary, the shred dialog, the trash dialog.
 render_windows() {
     cmake --build "$dir" --target knr_window_shots >&2
     LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_window_shots" "$out" en
     LANG=de_DE.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_window_shots" "$out" de
+    render_shred_dialog
+    render_trash_dialog
+}
+
+# The shred dialog, with and without its method buttons.
+render_shred_dialog() {
+    cmake --build "$dir" --target knr_shred_dialog_shots >&2
+    LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_shred_dialog_shots" "$out" en
+    LANG=de_DE.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_shred_dialog_shots" "$out" de
+}
+
+# The trash dialog, a part of its items ticked.
+render_trash_dialog() {
+    cmake --build "$dir" --target knr_trash_shots >&2
+    LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_trash_shots" "$out" en
+    LANG=de_DE.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_trash_shots" "$out" de
 }
 
 # shoot HTML PNG WIDTH HEIGHT: a headless Chromium screenshot of a page.

@@ -1,14 +1,28 @@
 // The trash and temporary-files commands: "/r", "/rk", "/rs", "/ras", "/rasl", "/rasp",
-// "/stfs", "/stifs". The trash window of "/r" and "/rk" is not part of this build yet; "/rs"
-// runs the same job without it.
+// "/stfs", "/stifs". "/r" and "/rk" open the trash dialog (without a display they end at once
+// with the no-display sentence); "/rs" runs the same job without any window.
 #include "app/checked_arguments.h"
 #include "app/command_rows.h"
 #include "text/strings.h"
 #include "recycle/recycle_commands.h"
 
+#ifdef KNR_HAVE_GUI
+#include "ui/dialog_session.h"
+#include "ui/recycle_bin_command.h"
+#endif
+
 namespace knr {
 
+#ifdef KNR_HAVE_GUI
+int32_t RunRecycleDialog(const CommandCall& call) {
+    const std::unique_ptr<ui::DialogSession> session = ui::DialogSession::Open(call.items[0]);
+    if (session == nullptr) return ui::kNoDisplayExitCode;
+    ui::RunRecycleBinDialog();
+    return WindowExitCode(call.Word());
+}
+#else
 int32_t RunRecycleDialog(const CommandCall& call) { return DialogNotAvailableYet(call); }
+#endif
 int32_t RunRecycleSilent(const CommandCall&) { return RunRecycleSilentCommand(); }
 
 // "/ras" and "/rasl" shred with the method of item 2; "/rasp" only prints.

@@ -40,6 +40,12 @@ int32_t CKNRTKelnorCallBackDialog::SetTotal(int32_t total) {
 int32_t CKNRTKelnorCallBackDialog::StepTotal() {
     if (!HasWindow()) return -1;
     ++doneFiles_;
+    // A job may shred files it could not count beforehand: the total grows with them, so the
+    // line never reads more files done than there are.
+    if (doneFiles_ > totalFiles_) {
+        totalFiles_ = doneFiles_;
+        view_->SetTotalRange(totalFiles_);
+    }
     view_->SetTotalPosition(doneFiles_);
     ShowCount(doneFiles_, totalFiles_);
     return doneFiles_;

@@ -21,4 +21,8 @@ QPixmap ResourcePicture(std::string_view name) { return FromBitmap(LoadResourceB
 
 QPixmap ResourcePictureById(int32_t id) { return FromBitmap(LoadResourceBitmapById(id)); }
 
+QPixmap LanguagePicture(std::string_view name, int32_t languageIndex) {
+    return FromBitmap(TextService::Instance().LanguageBitmap(name, languageIndex));
+}
+
 }  // namespace knr::ui

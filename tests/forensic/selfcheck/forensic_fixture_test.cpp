@@ -38,7 +38,7 @@ TEST_P(ForensicFixture, FindsTheMarkerOfAPlainlyDeletedFile) {
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, ForensicFixture,
                          ::testing::Values("ext4", "ext4-nojournal", "xfs", "ntfs", "btrfs"),
-                         [](const auto& info) { return FsTypeTestName(info.param); });
+                         [](const auto& testParam) { return FsTypeTestName(testParam.param); });
 
 }  // namespace
 }  // namespace knr::forensic

@@ -363,7 +363,7 @@ TEST_F(ShredForensicLayout, ReflinkedCopyStaysIntactAndTheResultSaysCopiesRemain
 
 INSTANTIATE_TEST_SUITE_P(Ext4NoJournal, ShredForensicEveryMethod, ::testing::Values("ext4-nojournal"));
 INSTANTIATE_TEST_SUITE_P(FileSystems, ShredForensic, ::testing::Values("ext4", "ext4-nojournal", "xfs", "ntfs"),
-                         [](const auto& info) { return FsTypeTestName(info.param); });
+                         [](const auto& testParam) { return FsTypeTestName(testParam.param); });
 
 }  // namespace
 }  // namespace knr::forensic

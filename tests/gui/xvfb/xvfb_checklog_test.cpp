@@ -3,21 +3,13 @@
 // program ends; Escape in the chooser ends it with nothing printed. Without any display a
 // dialog command prints the one sentence, touches nothing and ends with -1 at once.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
+#include "gui/xvfb/virtual_display.h"
 #include "integration/cli/cli_sandbox.h"
-
-extern char** environ;
 
 namespace knr {
 namespace {
@@ -32,40 +24,6 @@ std::string ReadAll(const std::string& path) {
     return text.str();
 }
 
-// A virtual X server on a free display number, stopped with the test.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        for (int number = 90; number < 120 && pid_ <= 0; ++number) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
-            name_ = ":" + std::to_string(number);
-            std::vector<std::string> args = {"Xvfb", name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-            posix_spawn_file_actions_destroy(&actions);
-            for (int i = 0; i < 100 && pid_ > 0 && !Ready(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool Ready() const { return RunCommand({"xdotool", "getmouselocation"}, {"DISPLAY=" + name_}).exitCode == 0; }
-    const std::string& Name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
 class XvfbTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,17 +33,8 @@ protected:
     }
 
     // Waits for the chooser, focuses it and types keys into it.
-    void Type(const std::string& display, const std::vector<std::vector<std::string>>& actions) {
-        const std::vector<std::string> env = {"DISPLAY=" + display};
-        const auto search = RunCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "log file"}, env);
-        ASSERT_EQ(search.exitCode, 0) << search.output;
-        const std::string window = search.output.substr(0, search.output.find('\n'));
-        RunCommand({"xdotool", "windowfocus", "--sync", window}, env);
-        for (const auto& action : actions) {
-            std::vector<std::string> argv = {"xdotool"};
-            argv.insert(argv.end(), action.begin(), action.end());
-            ASSERT_EQ(RunCommand(argv, env).exitCode, 0);
-        }
+    static void Type(const test::VirtualDisplay& display, const std::vector<std::vector<std::string>>& actions) {
+        ASSERT_TRUE(display.Type("log file", actions));
     }
 
     test::CliSandbox sandbox_;
@@ -98,17 +47,17 @@ TEST_F(XvfbTest, CheckLogChooserPicksAFileAndPrintsTheVerdict) {
     ASSERT_EQ(sandbox_.Run({"/ssl", "0", "/log:" + log, target}).exitCode, 0);
     ASSERT_TRUE(sandbox_.LogVerifies(log));
 
-    VirtualDisplay display;
+    test::VirtualDisplay display;
     ASSERT_TRUE(display.Ready());
     ::setenv("DISPLAY", display.Name().c_str(), 1);
     const std::string output = sandbox_.Root() + "/out.txt";
     pid_t pid = sandbox_.Start({"/checklog"}, output);
-    Type(display.Name(), {{"type", "--delay", "20", log}, {"key", "Return"}});
+    Type(display, {{"type", "--delay", "20", log}, {"key", "Return"}});
     EXPECT_EQ(test::CliSandbox::Wait(pid), 255);
     EXPECT_NE(ReadAll(output).find("Message: The log file is intact"), std::string::npos) << ReadAll(output);
 
     pid = sandbox_.Start({"/checklog"}, output);
-    Type(display.Name(), {{"key", "Escape"}});
+    Type(display, {{"key", "Escape"}});
     EXPECT_EQ(test::CliSandbox::Wait(pid), 255);
     EXPECT_EQ(ReadAll(output), "");
     ::unsetenv("DISPLAY");

@@ -150,6 +150,10 @@ TEST_F(CallbackDialogTest, TotalSetBeforeTheWindowIsShownAtInitialisationAndStep
     for (int32_t done = 1; done <= 3; ++done) EXPECT_EQ(dialog.StepTotal(), done);
     EXPECT_EQ(view.position, 3);
     EXPECT_EQ(view.count, "3 of 3 files");
+    // A file beyond the total (a trash record shredded after its item) raises the total.
+    EXPECT_EQ(dialog.StepTotal(), 4);
+    EXPECT_EQ(view.range, 4);
+    EXPECT_EQ(view.count, "4 of 4 files");
     dialog.SetCurrentPercent(42);
     EXPECT_EQ(view.percent, 42);
 }

@@ -1,0 +1,80 @@
+// A virtual X server (Xvfb) on a free display number for one test, stopped with it, and
+// typing into its windows with xdotool. There is no window manager: a window is focused
+// explicitly before keys go to it.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "forensic/support/run_command.h"
+
+extern char** environ;
+
+namespace knr::test {
+
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        for (int number = 90; number < 120 && pid_ <= 0; ++number) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
+            name_ = ":" + std::to_string(number);
+            std::vector<std::string> args = {"Xvfb", name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+            posix_spawn_file_actions_destroy(&actions);
+            for (int i = 0; i < 100 && pid_ > 0 && !Ready(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    bool Ready() const { return Xdotool({"getmouselocation"}).exitCode == 0; }
+    const std::string& Name() const { return name_; }
+
+    knr::testing::CommandResult Xdotool(std::vector<std::string> args) const {
+        args.insert(args.begin(), "xdotool");
+        return knr::testing::RunCommand(args, {"DISPLAY=" + name_});
+    }
+
+    // Waits (at most 30 seconds) for a visible window whose title contains name, focuses it
+    // and runs the xdotool actions on it; false when no such window came or an action failed.
+    bool Type(const std::string& name, const std::vector<std::vector<std::string>>& actions) const {
+        const auto search =
+            knr::testing::RunCommand({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", name},
+                                     {"DISPLAY=" + name_});
+        if (search.exitCode != 0) return false;
+        const std::string window = search.output.substr(0, search.output.find('\n'));
+        Xdotool({"windowfocus", "--sync", window});
+        for (const auto& action : actions) {
+            if (Xdotool(action).exitCode != 0) return false;
+        }
+        return true;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+}  // namespace knr::test
