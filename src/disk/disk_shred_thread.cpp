@@ -34,7 +34,8 @@ void DiskShredThreadMain(const DiskShredThreadData& data) {
     KnrMessageSink* window = AskForProgressWindow(data.owner);
     const uintptr_t threadId = platform::CurrentThreadId();
     if (data.freeSpace) {
-        const int32_t result = WipeFreeDiskSpaceSM(data.letter, data.algorithm, window, data.fileTable ? KNR_DISK_SWITCH_ON : KNR_DISK_SWITCH_OFF);
+        const int32_t fileTable = data.fileTable ? KNR_DISK_SWITCH_ON : KNR_DISK_SWITCH_OFF;
+        const int32_t result = WipeFreeDiskSpaceSM(data.letter, data.algorithm, window, fileTable);
         std::printf("KNRWipeFreeDiskSpaceSM returned: %d\n", result);
         std::fflush(stdout);
         if (window != nullptr)
