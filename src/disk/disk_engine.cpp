@@ -1,30 +1,28 @@
 // The disk engine wrappers.
 #include "disk/disk_engine.h"
 
-#include <cstdio>
 #include <string>
 
 #include "foundation/engine_module.h"
 #include "foundation/format_text.h"
 #include "foundation/text_service.h"
+#include "job/message_line.h"
 #include "platform/drive_table.h"
 
 namespace knr::disk {
 namespace {
-
-void PrintMessage(const std::string& text) { std::printf("Message: %s\n", text.c_str()); }
 
 // Loads the module and answers the export, printing the matching message when either is
 // missing. withPath: the missing-module message names the path tried.
 template <typename Fn>
 Fn* Find(const EngineModule& module, const char* name, bool withPath) {
     if (!module.Loaded()) {
-        const std::string text = std::string("Could not locate necessary dll '") + kKnrDiskModuleName + "'";
+        const std::string text = MissingModuleText(kKnrDiskModuleName);
         PrintMessage(withPath ? text + "\n" + module.Path() : text);
         return nullptr;
     }
     Fn* fn = module.Export<Fn>(name);
-    if (fn == nullptr) PrintMessage(std::string("Could not locate necessary dll '") + kKnrDiskModuleName + "' (" + name + ")");
+    if (fn == nullptr) PrintMessage(MissingExportText(kKnrDiskModuleName, name));
     return fn;
 }
 
@@ -39,8 +37,7 @@ int32_t Explained(int32_t result, char letter) {
     const std::string folder = drive != nullptr ? drive->mountPoint : std::string();
     const char shown = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter);
     const std::string text = FormatText(TextService::Instance().Text("drive_not_mounted"), shown, folder);
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
+    PrintErrorLine(text);
     return result;
 }
 
