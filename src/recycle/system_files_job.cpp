@@ -42,7 +42,7 @@ bool Stopped(volatile uint8_t* abortFlag) {
 }  // namespace
 
 std::string TemporaryFilesFolder() {
-    const std::string folder = platform::WithoutTrailingSlashes(CollapseAllBackslashes(platform::TempFolder()));
+    const std::string folder = platform::WithoutTrailingSlashes(CollapseDoubledSlashes(platform::TempFolder()));
     return platform::DetailsFollowing(folder).kind == platform::EntryKind::Folder ? folder : std::string();
 }
 
@@ -51,7 +51,8 @@ std::vector<std::string> InternetCacheFolders() {
     const std::string cache = platform::XdgFolderPath(platform::XdgFolder::Cache);
     if (cache.empty()) return folders;
     for (const std::string_view name : kBrowserCaches) {
-        const std::string folder = platform::WithoutTrailingSlashes(CollapseAllBackslashes(cache + "/" + std::string(name)));
+        const std::string folder =
+            platform::WithoutTrailingSlashes(CollapseDoubledSlashes(cache + "/" + std::string(name)));
         if (platform::DetailsFollowing(folder).kind == platform::EntryKind::Folder) folders.push_back(folder);
     }
     return folders;
