@@ -63,11 +63,6 @@ std::string DecodeField(std::string_view field) {
     return out;
 }
 
-std::string WithoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 // Lines of at least three fields (device, mount point, type); others are skipped.
 std::vector<MountEntry> ParseMountTable(std::string_view table) {
     std::vector<MountEntry> entries;
@@ -86,7 +81,7 @@ std::vector<MountEntry> ParseMountTable(std::string_view table) {
             if (at > fieldStart) fields.push_back(line.substr(fieldStart, at - fieldStart));
         }
         if (fields.size() < 3 || fields[0].front() == '#' || fields[1].front() != '/') continue;
-        entries.push_back({DecodeField(fields[0]), WithoutTrailingSlash(DecodeField(fields[1])), DecodeField(fields[2])});
+        entries.push_back({DecodeField(fields[0]), WithoutTrailingSlashes(DecodeField(fields[1])), DecodeField(fields[2])});
     }
     // A later mount on the same point hides the earlier one.
     std::vector<MountEntry> visible;
@@ -193,7 +188,7 @@ std::string LabelOf(const std::string& device) {
 bool IsExplicitFolder(const Drive& drive, const std::map<char, std::string>& explicitLetters) {
     for (const char letter : {drive.letter, static_cast<char>(drive.letter - 'A' + 'a')}) {
         const auto it = explicitLetters.find(letter);
-        if (it != explicitLetters.end() && WithoutTrailingSlash(it->second) == drive.mountPoint) return true;
+        if (it != explicitLetters.end() && WithoutTrailingSlashes(it->second) == drive.mountPoint) return true;
     }
     return false;
 }
@@ -205,7 +200,7 @@ void BuildFrom(const std::vector<MountEntry>& mounts, const std::map<char, std::
     for (const auto& [rawLetter, rawPath] : explicitLetters) {
         const char letter = static_cast<char>(rawLetter >= 'a' && rawLetter <= 'z' ? rawLetter - 'a' + 'A' : rawLetter);
         if (letter < 'A' || letter > 'Z' || rawPath.empty() || rawPath.front() != '/' || used.count(letter)) continue;
-        const std::string path = WithoutTrailingSlash(rawPath);
+        const std::string path = WithoutTrailingSlashes(rawPath);
         drives.push_back(MakeDrive(letter, path, ContainingMount(mounts, path)));
         used.insert(letter);
         placed.insert(path);
