@@ -12,7 +12,7 @@
 #include <string>
 
 #include "disk/disk_progress.h"
-#include "diskshred/knr_diskshred.h"
+#include "knr/abi/disk_engine.h"
 #include "foundation/text_service.h"
 #include "ui/disk_progress_dialog.h"
 #include "ui/disk_wipe_dialog.h"

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "disk/disk_progress.h"
-#include "diskshred/knr_diskshred.h"
+#include "knr/abi/disk_engine.h"
 #include "gui/views/gui_fixture.h"
 #include "platform/named_objects.h"
 #include "ui/disk_progress_dialog.h"

@@ -88,8 +88,6 @@ const std::map<std::string, std::vector<ArgKind>> kFormatArguments = {
     {"setup_needs_root", {ArgKind::String}},
     {"setup_module_untrusted", {ArgKind::String}},
     {"setup_hive_failed", {ArgKind::String, ArgKind::String}},
-    {"disk_confirm_drive", {ArgKind::Char, ArgKind::String, ArgKind::String}},
-    {"disk_confirm_intro", {ArgKind::String, ArgKind::String}},
     {"shred_main_temp_folder_question", {ArgKind::String}},
     {"shredfree_operation", {ArgKind::Char}},
     {"shredfreeslack_operation", {ArgKind::Char}},
