@@ -113,10 +113,11 @@ protected:
         QTest::keyClick(List(), key, modifiers);
     }
 
-    // Calls action with the first visible top-level window of type W as soon as one shows.
+    // Calls action with the first visible top-level window of type W as soon as one shows
+    // during this test.
     template <typename W>
     void WhenShown(std::function<void(W&)> action) {
-        auto* timer = new QTimer(qApp);
+        auto* timer = new QTimer(&timers_);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 auto* window = dynamic_cast<W*>(widget);
@@ -146,6 +147,7 @@ protected:
 
     test::TempFolder root_;
     test::ScopedEnv env_;
+    QObject timers_;
     ui::SummaryPresenter summary_;
     std::vector<std::string> waitTexts_;
     ui::CKNRRBContents window_;
@@ -180,6 +182,39 @@ TEST_F(TrashDialogTest, RowsTotalsSpaceAndSelectAllLikeTheFirstRow) {
     EXPECT_FALSE(logic_.Outcome().has_value());
     EXPECT_TRUE(window_.isVisible());
     EXPECT_EQ(Names(Trash() + "/files"), (std::vector<std::string>{"a.txt", "big.bin", "dir"}));
+}
+
+// Tab goes list, method buttons, Shred, Cancel; Escape, and Return on a focused Cancel,
+// close the dialog without shredding.
+TEST_F(TrashDialogTest, KeyboardTabOrderEscapeAndReturnOnCancelShredNothing) {
+    FillTrash();
+    Open();
+    window_.activateWindow();
+    EXPECT_EQ(List()->accessibleName(), "These items are in the trash. Tick the ones to shred.");
+    List()->setFocus();
+    EXPECT_TRUE(WaitUntil([this] { return List()->hasFocus(); }));
+    const auto nextTabStop = [](QWidget* widget) {
+        do {
+            widget = widget->nextInFocusChain();
+        } while (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisible());
+        return widget;
+    };
+    EXPECT_EQ(nextTabStop(List()), Button(View::kMethodZero));
+    EXPECT_EQ(nextTabStop(Button(View::kMethodEight)), Button(View::kOkButton));
+    EXPECT_EQ(nextTabStop(Button(View::kOkButton)), Button(View::kCancelButton));
+
+    QTest::keyClick(List(), Qt::Key_Escape);
+    EXPECT_EQ(window_.result(), QDialog::Rejected);
+    EXPECT_FALSE(window_.isVisible());
+
+    window_.show();
+    WhenShown<ui::SummaryDialog>([](ui::SummaryDialog& summary) { summary.close(); });  // should Shred run
+    Button(View::kCancelButton)->setFocus();
+    QTest::keyClick(Button(View::kCancelButton), Qt::Key_Return);
+    EXPECT_EQ(window_.result(), QDialog::Rejected);
+    EXPECT_FALSE(logic_.Outcome().has_value());
+    EXPECT_EQ(Names(Trash() + "/files"), (std::vector<std::string>{"a.txt", "big.bin", "dir"}));
+    EXPECT_TRUE(LogFiles().empty());
 }
 
 TEST_F(TrashDialogTest, MethodButtonsFollowThePresetAndHideQuickShredHidesThem) {
