@@ -4,7 +4,7 @@
 set -euo pipefail
 
 # What building and running the program needs.
-KNR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev libpugixml-dev qt6-base-dev)
+KNR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev libpugixml-dev qt6-base-dev libbtrfsutil-dev)
 # The tests and benchmarks: GoogleTest and Google Benchmark; forensic tests need the
 # file-system tools; the terminal test needs tmux; the report test renders the log in a
 # headless browser; the window test runs a real X server and types into it; the fuzz

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/drive_table.h"
 #include "platform/unique_fd.h"
 
 namespace knr::diskshred {
@@ -57,12 +58,10 @@ bool IsNtfs(const std::string& fsType) {
 }
 
 FsClass ClassifyFs(const std::string& fsType) {
-    static constexpr const char* kCopyOnWrite[] = {"btrfs", "zfs", "f2fs", "nilfs2", "bcachefs"};
     static constexpr const char* kUnsupported[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "fuse.sshfs",
                                                    "tmpfs", "ramfs", "proc", "sysfs", "devtmpfs", "overlay",
                                                    "squashfs", "iso9660", "udf"};
-    for (const char* name : kCopyOnWrite)
-        if (fsType == name) return FsClass::CopyOnWrite;
+    if (platform::IsCopyOnWrite(fsType)) return FsClass::CopyOnWrite;
     for (const char* name : kUnsupported)
         if (fsType == name) return FsClass::Unsupported;
     return FsClass::InPlace;

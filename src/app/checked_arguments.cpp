@@ -1,18 +1,16 @@
 // Refusing a method, date or day-count argument with a message that shows what is accepted.
 #include "app/checked_arguments.h"
 
-#include <cstdio>
-
 #include "app/command_arguments.h"
 #include "foundation/format_text.h"
 #include "foundation/text_service.h"
+#include "job/message_line.h"
 
 namespace knr {
 namespace {
 
 void PrintRefusal(const CommandCall& call, const std::string& text) {
-    std::fprintf(stderr, "%s: %s\n", std::string(call.Word()).c_str(), text.c_str());
-    std::fflush(stderr);
+    PrintErrorLine(std::string(call.Word()) + ": " + text);
 }
 
 // One line per method: number, name, and the method's title in the user's language.
@@ -51,12 +49,6 @@ std::optional<int32_t> CheckedDayCount(const CommandCall& call, size_t index) {
     const std::optional<int32_t> days = ParseDayCount(word);
     if (!days) PrintRefusal(call, FormatText(TextService::Instance().Text("cmd_bad_days"), word, kMaxDayCount));
     return days;
-}
-
-std::vector<std::string> ItemsWithMethodNumber(const CommandCall& call, size_t index, int32_t method) {
-    std::vector<std::string> items(call.items.begin(), call.items.end());
-    items[index] = std::to_string(method);
-    return items;
 }
 
 }  // namespace knr

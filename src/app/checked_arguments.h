@@ -24,8 +24,4 @@ std::optional<std::string> CheckedDate(const CommandCall& call, size_t index);
 // Item index of call as a day count of 1 or more; none after the refusal.
 std::optional<int32_t> CheckedDayCount(const CommandCall& call, size_t index);
 
-// The items of call with item index replaced by the method's number, for the commands that
-// read the method from their items themselves.
-std::vector<std::string> ItemsWithMethodNumber(const CommandCall& call, size_t index, int32_t method);
-
 }  // namespace knr

@@ -6,12 +6,11 @@
 
 #include "foundation/strings.h"
 #include "log/log_paths.h"
+#include "shredding/knr_shredding.h"
 
 namespace knr {
 namespace {
 
-constexpr std::string_view kLogLevel = "/loglevel:";
-constexpr std::string_view kLog = "/log:";
 constexpr std::string_view kEndOfOptions = "--";
 
 constexpr std::array<std::string_view, kMethodCount> kMethodNames = {
@@ -34,20 +33,10 @@ bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || yea
 ShredArgumentKind ClassifyShredArgument(std::string_view word) {
     if (IEquals(word, "/force")) return ShredArgumentKind::Force;
     if (IEquals(word, "/leave")) return ShredArgumentKind::Leave;
-    if (IStartsWith(word, kLogLevel)) return ShredArgumentKind::LogLevel;
-    if (IStartsWith(word, kLog)) return ShredArgumentKind::Log;
+    if (LogLevelValue(word)) return ShredArgumentKind::LogLevel;
+    if (LogOptionValue(word)) return ShredArgumentKind::Log;
     if (word == kEndOfOptions) return ShredArgumentKind::EndOfOptions;
     return ShredArgumentKind::Target;
-}
-
-std::optional<std::string_view> LogLevelValue(std::string_view word) {
-    if (!IStartsWith(word, kLogLevel)) return std::nullopt;
-    return word.substr(kLogLevel.size());
-}
-
-std::optional<std::string_view> LogOptionValue(std::string_view word) {
-    if (!IStartsWith(word, kLog)) return std::nullopt;
-    return word.substr(kLog.size());
 }
 
 ShredArguments ScanShredArguments(std::span<const std::string> words) {
@@ -57,10 +46,10 @@ ShredArguments ScanShredArguments(std::span<const std::string> words) {
         const ShredArgumentKind kind = optionsEnded ? ShredArgumentKind::Target : ClassifyShredArgument(word);
         switch (kind) {
             case ShredArgumentKind::Force:
-                scanned.flags |= 2;
+                scanned.flags |= kKnrShredForce;
                 break;
             case ShredArgumentKind::Leave:
-                scanned.flags |= 1;
+                scanned.flags |= kKnrShredLeave;
                 break;
             case ShredArgumentKind::LogLevel:
                 if (IEquals(*LogLevelValue(word), "target")) scanned.targetOnly = true;

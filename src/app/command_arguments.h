@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "job/job_options.h"
+
 namespace knr {
 
 enum class ShredArgumentKind { Force, Leave, LogLevel, Log, EndOfOptions, Target };
@@ -19,13 +21,8 @@ enum class ShredArgumentKind { Force, Leave, LogLevel, Log, EndOfOptions, Target
 // What a word after the algorithm of "/ss" or "/ssl" is (before any "--").
 ShredArgumentKind ClassifyShredArgument(std::string_view word);
 
-// The value of a "/loglevel:" word ("/loglevel:target" gives "target"); none for other words.
-std::optional<std::string_view> LogLevelValue(std::string_view word);
-// The value of a "/log:" word ("/log:" alone gives ""); none for other words.
-std::optional<std::string_view> LogOptionValue(std::string_view word);
-
 struct ShredArguments {
-    int32_t flags = 0;         // 1 "/leave", 2 "/force"
+    int32_t flags = 0;         // kKnrShredLeave "/leave", kKnrShredForce "/force"
     bool targetOnly = false;   // some "/loglevel:" word has the value "target"
     std::string logPath;       // the value of the last "/log:" word
     std::vector<std::string> targets;

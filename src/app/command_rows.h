@@ -1,7 +1,9 @@
 // The handlers of the command table, grouped by the subsystem that does the work. Each
-// subsystem's rows sit in a file of their own (shred_rows.cpp, log_rows.cpp,
-// recycle_rows.cpp, disk_rows.cpp, dialog_rows.cpp, help_rows.cpp), so a subsystem replaces
-// its handlers without touching the table.
+// handler holds only its command's own work: the dispatcher has done what the row's flags
+// ask (see command_table.h) and hands it the command's job in call.job. Each subsystem's
+// rows sit in a file of their own (shred_rows.cpp, log_rows.cpp, recycle_rows.cpp,
+// disk_rows.cpp, dialog_rows.cpp, help_rows.cpp), so a subsystem replaces its handlers
+// without touching the table.
 #pragma once
 
 #include <cstdint>
@@ -39,10 +41,6 @@ int32_t RunCheckLogChooser(const CommandCall& call);
 // "/?", "-h", "--help" and "--version".
 int32_t RunHelp(const CommandCall& call);
 int32_t RunVersion(const CommandCall& call);
-
-// A dialog command whose window is not part of this build yet: opens the windows (or ends
-// with the no-display sentence and -1), then says so like NotAvailableYet.
-int32_t DialogNotAvailableYet(const CommandCall& call);
 
 // "--integrate [remove]": the "Shred" entry of Nautilus and Thunar for the current user.
 int32_t RunIntegrate(const CommandCall& call);

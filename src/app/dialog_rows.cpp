@@ -1,6 +1,7 @@
 // The dialogs of file shredding: the shred dialog (every word the table does not name) and
-// the log file chooser of "/checklog" without a file. Every dialog command first opens the
-// windows; without a display it ends at once with the no-display sentence.
+// the log file chooser of "/checklog" without a file. The dispatcher opens the windows of a
+// dialog row before its handler runs; the chooser opens them itself, since "/checklog" with
+// a file needs none.
 #include <string>
 
 #include "app/command_rows.h"
@@ -16,11 +17,6 @@ namespace knr {
 
 #ifdef KNR_HAVE_GUI
 
-int32_t DialogNotAvailableYet(const CommandCall& call) {
-    if (ui::DialogSession::Open(call.items[0]) == nullptr) return ui::kNoDisplayExitCode;
-    return NotAvailableYet(call);
-}
-
 // The user picks a log page; cancelling ends the command with nothing printed.
 int32_t RunCheckLogChooser(const CommandCall& call) {
     std::unique_ptr<ui::DialogSession> session = ui::DialogSession::Open(call.items[0]);
@@ -32,17 +28,14 @@ int32_t RunCheckLogChooser(const CommandCall& call) {
 }
 
 // The shred dialog lists the command line's paths; "/sk" and "/sdk" end with 100 however
-// the window was closed.
+// the window was closed. The dispatcher has opened the windows (call.session).
 int32_t RunShredDialog(const CommandCall& call) {
-    std::unique_ptr<ui::DialogSession> session = ui::DialogSession::Open(call.items[0]);
-    if (session == nullptr) return ui::kNoDisplayExitCode;
     ui::RunShredDialogWindow(TextService::Instance().CurrentLanguage(), 1, call.items);
     return WindowExitCode(call.Word());
 }
 
 #else
 
-int32_t DialogNotAvailableYet(const CommandCall& call) { return NotAvailableYet(call); }
 int32_t RunCheckLogChooser(const CommandCall& call) { return NotAvailableYet(call); }
 int32_t RunShredDialog(const CommandCall& call) { return NotAvailableYet(call); }
 

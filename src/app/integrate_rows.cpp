@@ -1,5 +1,4 @@
 // "--integrate" and "--integrate remove": the per-user file-manager entries.
-#include <cstdio>
 #include <cstring>
 
 #include "app/command_rows.h"
@@ -8,20 +7,16 @@
 #include "foundation/format_text.h"
 #include "foundation/strings.h"
 #include "foundation/text_service.h"
+#include "job/message_line.h"
 #include "platform/paths.h"
 
 namespace knr {
-namespace {
-
-void PrintMessage(const std::string& text) { std::printf("Message: %s\n", text.c_str()); }
-
-}  // namespace
 
 int32_t RunIntegrate(const CommandCall& call) {
     TextService& texts = TextService::Instance();
     const bool remove = call.items.size() > 2 && IEquals(call.items[2], "remove");
     if (call.items.size() > 2 && !remove) {
-        std::fprintf(stderr, "%s knrshred --integrate [remove]\n", texts.Text("cmd_missing_arguments").c_str());
+        PrintErrorLine(texts.Text("cmd_missing_arguments") + " knrshred --integrate [remove]");
         return -1;
     }
     const std::string dataHome = platform::XdgFolderPath(platform::XdgFolder::Data);
@@ -37,7 +32,6 @@ int32_t RunIntegrate(const CommandCall& call) {
     } else if (result.changed.empty()) {
         PrintMessage(texts.Text(remove ? "integrate_nothing_to_remove" : "integrate_unchanged"));
     }
-    std::fflush(stdout);
     return result.error == 0 ? 0 : -1;
 }
 

@@ -1,8 +1,7 @@
 // The commands of the operation log: "/setup", "/checklog" with a file, "/l".
-#include <cstdio>
-
 #include "app/command_rows.h"
 #include "foundation/text_service.h"
+#include "job/message_line.h"
 #include "log/check_log_command.h"
 #include "log/log_paths.h"
 #include "log/setup_command.h"
@@ -21,9 +20,7 @@ int32_t RunCheckLog(const CommandCall& call) {
 int32_t RunOpenLogFolder(const CommandCall&) {
     const std::string folder = LogFolder();
     if (platform::OpenInShell(folder) != 0) {
-        const std::string text = TextService::Instance().Text("cmd_open_folder_failed") + " " + folder;
-        std::printf("Message: %s\n", text.c_str());
-        std::fflush(stdout);
+        PrintMessage(TextService::Instance().Text("cmd_open_folder_failed") + " " + folder);
     }
     return -1;
 }

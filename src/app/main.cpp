@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "app/console_view.h"
 #include "app/dispatch.h"
 #include "foundation/input_notices.h"
 #include "foundation/text_service.h"
+#include "job/console_view.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> items(argv, argv + argc);

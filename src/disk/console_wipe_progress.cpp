@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "app/console_view.h"
 #include "foundation/format_text.h"
 #include "foundation/text_service.h"
+#include "job/console_view.h"
 #include "platform/message_sink.h"
 
 namespace knr::disk {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/console_view.h"
+#include "job/console_view.h"
 #include "disk/disk_message.h"
 
 namespace knr::platform {
@@ -28,7 +28,7 @@ class WipeProgressLine {
 public:
     bool Apply(const DiskMessage& message);
     int32_t Percent() const;
-    double MegabytesPerSecond() const { return kibPerSecond_ / 1024.0; }
+    double MegabytesPerSecond() const { return static_cast<double>(kibPerSecond_) / 1024.0; }
     // The line for a terminal width: bar, percent, speed.
     std::string Render(int32_t width) const;
     void Reset();

@@ -1,13 +1,13 @@
 // The disk engine wrappers.
 #include "disk/disk_engine.h"
 
-#include <cstdio>
 #include <string>
 
 #include "diskshred/knr_diskshred.h"
 #include "foundation/engine_module.h"
 #include "foundation/format_text.h"
 #include "foundation/text_service.h"
+#include "job/message_line.h"
 #include "platform/drive_table.h"
 
 namespace knr::disk {
@@ -17,8 +17,6 @@ using FreeSpaceFn = int32_t(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t
 using SlackFn = int32_t(const char*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
 using FreeSpaceSmFn = int32_t(int32_t, int32_t, KnrMessageSink*, int32_t);
 using SlackSmFn = int32_t(const char*, int32_t, KnrMessageSink*, int32_t);
-
-void PrintMessage(const std::string& text) { std::printf("Message: %s\n", text.c_str()); }
 
 // Loads the module and answers the export, printing the matching message when either is
 // missing. withPath: the missing-module message names the path tried.
@@ -45,8 +43,7 @@ int32_t Explained(int32_t result, char letter) {
     const std::string folder = drive != nullptr ? drive->mountPoint : std::string();
     const char shown = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter);
     const std::string text = FormatText(TextService::Instance().Text("drive_not_mounted"), shown, folder);
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
+    PrintErrorLine(text);
     return result;
 }
 

@@ -17,12 +17,11 @@
 #include "foundation/format_text.h"
 #include "foundation/strings.h"
 #include "foundation/text_service.h"
+#include "job/job.h"
 #include "log/operation_log.h"
 #include "platform/drive_table.h"
-#include "platform/interrupt_signal.h"
 #include "platform/message_sink.h"
 #include "platform/named_objects.h"
-#include "platform/user.h"
 
 namespace knr::disk {
 namespace {
@@ -30,8 +29,6 @@ namespace {
 std::string OperationText(const char* key, char letter) {
     return FormatText(TextService::Instance().Text(key), letter);
 }
-
-bool Interrupted() { return platform::InterruptGuard::CaughtCount() > 0; }
 
 // Turns an interrupt into the named event the engine watches, for one job.
 class AbortRelay {
@@ -45,7 +42,7 @@ public:
 private:
     void Watch() {
         while (!done_ && !event_) {
-            if (Interrupted()) event_ = platform::CreateNamedEvent("DiskShredAbort", true, true);
+            if (Job::Interrupted()) event_ = platform::CreateNamedEvent("DiskShredAbort", true, true);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
@@ -72,7 +69,7 @@ LogEntryStats DriveStats(char letter) {
 
 }  // namespace
 
-bool ParseConsoleWipe(const std::vector<std::string>& args, ConsoleWipeRequest* request) {
+bool ParseConsoleWipe(std::span<const std::string> args, ConsoleWipeRequest* request) {
     if (args.size() < 4) return false;
     const bool slackCommand = IEquals(args[1], "/wfs");
     const std::string extra = args.size() > 4 ? args[4] : std::string();
@@ -83,56 +80,48 @@ bool ParseConsoleWipe(const std::vector<std::string>& args, ConsoleWipeRequest* 
     return true;
 }
 
-int32_t RunConsoleWipe(const std::vector<std::string>& args, int32_t languageIndex) {
+int32_t RunConsoleWipe(Job& job) {
     ConsoleWipeRequest request;
-    if (!ParseConsoleWipe(args, &request)) return -1;
-    const std::string notice = "\n" + TextService::Instance().Text("cmd_interrupt_wipe") + "\n";
-    volatile uint8_t stopNow = 0;
-    const platform::InterruptGuard guard(&stopNow, notice, notice);
-    OperationLog log(LogKind::DiskWipe, 0, languageIndex, request.algorithm, false, "");
-    {
-        AbortRelay relay;
-        const auto notice = [&log](const DiskMessage& m) { ReportRestoredReserve(m, log); };
-        for (const char letter : request.driveLetters) {
-            if (Interrupted()) break;
-            std::printf("Drive: %c iShredAlgo: %d\n", letter, request.algorithm);
-            std::fflush(stdout);
-            if (request.freeSpace) {
-                const std::string operation = OperationText("shredfree_operation", letter);
-                ConsoleWipeProgress progress(notice);
-                const int32_t result = WipeFreeDiskSpace(letter, request.algorithm);
-                progress.Finish(result, operation, "error_shredfree%d");
-                log.AddEntry(result, operation, "", 1, nullptr, 0);
-            }
-            if (request.slack && !Interrupted()) {
-                const std::string operation = OperationText("shredfreeslack_operation", letter);
-                ConsoleWipeProgress progress(notice);
-                const int32_t result = WipeFileSlack(letter, request.algorithm);
-                progress.Finish(result, operation, "error_shredfreeslack%d");
-                log.AddEntry(result, operation, "", 2, nullptr, 0);
-            }
+    if (!ParseConsoleWipe(job.Items(), &request)) return -1;
+    OperationLog* log = job.OpenLog(LogKind::DiskWipe, {.fileCount = 0});
+    if (log == nullptr) return -1;
+    request.algorithm = job.Method();  // the checked method, also when given by name
+    AbortRelay relay;
+    const auto notice = [log](const DiskMessage& m) { ReportRestoredReserve(m, *log); };
+    for (const char letter : request.driveLetters) {
+        if (Job::Interrupted()) break;
+        std::printf("Drive: %c iShredAlgo: %d\n", letter, request.algorithm);
+        std::fflush(stdout);
+        if (request.freeSpace) {
+            const std::string operation = OperationText("shredfree_operation", letter);
+            ConsoleWipeProgress progress(notice);
+            const int32_t result = WipeFreeDiskSpace(letter, request.algorithm);
+            progress.Finish(result, operation, "error_shredfree%d");
+            log->AddEntry(result, operation, "", kWipeStepFreeSpace, nullptr, 0);
+        }
+        if (request.slack && !Job::Interrupted()) {
+            const std::string operation = OperationText("shredfreeslack_operation", letter);
+            ConsoleWipeProgress progress(notice);
+            const int32_t result = WipeFileSlack(letter, request.algorithm);
+            progress.Finish(result, operation, "error_shredfreeslack%d");
+            log->AddEntry(result, operation, "", kWipeStepFileSlack, nullptr, 0);
         }
     }
-    log.Finish();
-    const int caught = platform::InterruptGuard::CaughtSignal();
-    return caught != 0 ? 128 + caught : -1;
+    return -1;
 }
 
-int32_t RunUnattendedWipe(int32_t argumentCount) {
-    if (!platform::IsUserAdministrator()) {
-        std::printf("This command needs to be run as administrator.\n");
-        return -1;
-    }
+int32_t RunUnattendedWipe(Job& job) {
+    OperationLog* log = job.OpenLog(LogKind::DiskWipe, {.fileCount = 0, .showSummary = true, .language = 0});
+    if (log == nullptr) return -1;
     auto pause = platform::CreateNamedEvent("DiskShredPause", true, true);
-    OperationLog log(LogKind::DiskWipe, 0, 0, 0, true, "");
     const char letter = 'R';
     // Without a window the worker's messages come to this thread, which records the
     // file-table result in the log as the progress view would.
     platform::MessageSink sink([&](uint32_t message, uintptr_t w, intptr_t l) -> intptr_t {
         const DiskMessage m = DecodeDiskMessage(message, w, l);
-        if (m.kind == DiskMessageKind::ReserveRestored) ReportRestoredReserve(m, log);
+        if (m.kind == DiskMessageKind::ReserveRestored) ReportRestoredReserve(m, *log);
         if (m.kind == DiskMessageKind::FileTableDone)
-            log.AddEntry(m.result, OperationText("shredfreenames_operation", m.letter), "", 3, nullptr, 0);
+            log->AddEntry(m.result, OperationText("shredfreenames_operation", m.letter), "", kWipeStepFileNames, nullptr, 0);
         return 0;
     });
     std::atomic<bool> finished{false};
@@ -146,9 +135,9 @@ int32_t RunUnattendedWipe(int32_t argumentCount) {
     worker.join();
     sink.Pump();
     const LogEntryStats stats = DriveStats(letter);
-    log.AddEntry(static_cast<int16_t>(result & 0xFFFF), OperationText("shredfree_operation", letter), "", 1, &stats, 0);
-    log.Finish();
-    return argumentCount;
+    log->AddEntry(static_cast<int16_t>(result & 0xFFFF), OperationText("shredfree_operation", letter), "", kWipeStepFreeSpace,
+                  &stats, 0);
+    return static_cast<int32_t>(job.Items().size());
 }
 
 }  // namespace knr::disk

@@ -5,8 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
+
+namespace knr {
+class Job;
+}
 
 namespace knr::disk {
 
@@ -17,16 +21,17 @@ struct ConsoleWipeRequest {
     bool freeSpace = false;
     bool slack = false;
 };
-bool ParseConsoleWipe(const std::vector<std::string>& args, ConsoleWipeRequest* request);
+bool ParseConsoleWipe(std::span<const std::string> args, ConsoleWipeRequest* request);
 
-// "/ws", "/wfs": args numbered from the program name as 0. Ctrl-C (or SIGTERM) stops the
-// running wipe after its current block, no further drive is started, and the log is
-// finished with what was done. Answers -1, or 128 + the signal number after an interrupt.
-int32_t RunConsoleWipe(const std::vector<std::string>& args, int32_t languageIndex);
+// "/ws", "/wfs" in job (its items numbered from the program name as 0, its method checked,
+// its log allowed, its guard stopping after a block): Ctrl-C (or SIGTERM) stops the running
+// wipe after its current block and no further drive is started; the job finishes the log
+// with what was done. Answers -1.
+int32_t RunConsoleWipe(Job& job);
 
-// "/nas": without administrator rights prints the message and answers -1; otherwise wipes
-// drive "R" (method 0, free space and file-name table), waits for the worker, finishes the
-// log and answers argumentCount.
-int32_t RunUnattendedWipe(int32_t argumentCount);
+// "/nas" (run only with administrator rights): wipes drive "R" (method 0, free space and
+// file-name table) with a log that shows its summary, waits for the worker and answers the
+// number of the job's items.
+int32_t RunUnattendedWipe(Job& job);
 
 }  // namespace knr::disk

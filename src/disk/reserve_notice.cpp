@@ -13,7 +13,7 @@ void ReportRestoredReserve(const DiskMessage& message, OperationLog& log) {
     TextService& texts = TextService::Instance();
     std::printf("%s\n", FormatText(texts.Text("disk_reserve_restored"), message.letter, message.value).c_str());
     std::fflush(stdout);
-    log.AddEntry(1, FormatText(texts.Text("shredreserve_operation"), message.letter), "", kReserveRestoredStep,
+    log.AddEntry(1, FormatText(texts.Text("shredreserve_operation"), message.letter), "", kWipeStepReserveRestored,
                  nullptr, 0);
 }
 

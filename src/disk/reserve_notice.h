@@ -11,9 +11,6 @@ class OperationLog;
 
 namespace knr::disk {
 
-// The log step of the entry (after 1 free space, 2 slack, 3 file-name table).
-inline constexpr int32_t kReserveRestoredStep = 4;
-
 void ReportRestoredReserve(const DiskMessage& message, OperationLog& log);
 
 }  // namespace knr::disk

@@ -4,6 +4,7 @@
 #include "foundation/format_text.h"
 #include "foundation/settings_store.h"
 #include "foundation/text_service.h"
+#include "job/message_line.h"
 #include "platform/paths.h"
 #include "platform/version_note.h"
 
@@ -15,8 +16,6 @@ namespace knr {
 namespace {
 
 constexpr std::string_view kModuleFoldersKey = "Software\\Tolvane\\Paths\\DLLs";
-
-void PrintMessage(const std::string& text) { std::printf("Message: %s\n", text.c_str()); }
 
 // Removes one "/" of every doubled pair found from index from on.
 std::string CollapseFrom(std::string_view path, size_t from) {
@@ -123,7 +122,6 @@ std::string RefusedPathText(std::string_view path, std::string_view offender, bo
 bool ReportRefusedModule(const std::string& path, const platform::DynamicModule& module, bool useCatalog) {
     if (module.RefusedPath().empty()) return false;
     PrintMessage(RefusedPathText(path, module.RefusedPath(), useCatalog));
-    std::fflush(stdout);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "language/language_abi.h"
 #include "foundation/engine_module.h"
 #include "foundation/format_text.h"
+#include "job/message_line.h"
 #include "foundation/strings.h"
 #include "platform/dynamic_module.h"
 
@@ -22,8 +23,6 @@ namespace {
 
 constexpr const char* kManagerName = "KNRLanguage.dll";
 constexpr const char* kModulePattern = "KNRLanguage_*.dll";
-
-void PrintMessage(const std::string& text) { std::printf("Message: %s\n", text.c_str()); }
 
 // The buffer's text up to its first zero byte.
 template <size_t N>

@@ -4,6 +4,7 @@
 #include "foundation/file_error_text.h"
 #include "foundation/format_text.h"
 #include "foundation/text_service.h"
+#include "job/message_line.h"
 #include "log/log_hash.h"
 #include "log/log_services.h"
 #include "platform/regular_file.h"
@@ -32,8 +33,7 @@ int32_t CheckLogCommand(const std::string& path, LogTexts& texts, int32_t langua
                 break;
         }
     }
-    std::fprintf(out, "Message: %s\n", message.c_str());
-    std::fflush(out);
+    PrintMessageTo(out, message);
     return -1;
 }
 

@@ -2,7 +2,6 @@
 #include "log/log_paths.h"
 
 #include <atomic>
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -12,6 +11,7 @@
 #include "foundation/format_text.h"
 #include "foundation/settings_store.h"
 #include "foundation/text_service.h"
+#include "job/message_line.h"
 #include "log/log_services.h"
 
 namespace knr {
@@ -47,9 +47,7 @@ void TellUnusableLogPath(LogTexts& texts, const std::string& setting, const std:
     static std::atomic<bool> told{false};
     if (told.exchange(true)) return;
     const int32_t language = TextService::Exists() ? TextService::Instance().CurrentLanguage() : 0;
-    std::fprintf(stderr, "%s\n",
-                 FormatText(texts.TextIn(language, "log_folder_setting_unusable"), setting, folder).c_str());
-    std::fflush(stderr);
+    PrintErrorLine(FormatText(texts.TextIn(language, "log_folder_setting_unusable"), setting, folder));
 }
 
 }  // namespace

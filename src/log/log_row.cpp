@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/format_text.h"
+#include "knr/abi/previous_versions.h"
 #include "log/html_escape.h"
 #include "log/report_page.h"
 #include "log/visible_name.h"
@@ -24,6 +25,10 @@ constexpr std::string_view kArrowMarkup =
     "align=\"absmiddle\" alt=\"&#8594;\">";
 constexpr std::string_view kDash = "\u2014";
 
+bool IsPreviousVersionRow(const RowInput& in) {
+    return in.kind != LogKind::DiskWipe && in.detail == kLogDetailPreviousVersion;
+}
+
 struct Verdict {
     std::string messageKey;
     bool success = false;
@@ -34,6 +39,10 @@ struct Verdict {
 // The message key and status of an entry; a file-name-table failure other than 5 moves its
 // code into the destination, so the message shows it.
 Verdict Decide(const RowInput& in, std::string& destination) {
+    if (IsPreviousVersionRow(in)) {
+        const bool removed = in.result == KNR_PVG_ROW_REMOVED;
+        return {FormatText("previousversions_row%d", in.result), removed, "operation", "Previous Versions"};
+    }
     if (in.kind != LogKind::DiskWipe) {
         const char* name = in.kind == LogKind::RecycleBin ? "Recycle Bin" : "File Shredding";
         if (in.result == kShredded) return {"error_shred1", true, "file", name};
@@ -41,14 +50,14 @@ Verdict Decide(const RowInput& in, std::string& destination) {
     }
     const bool done = in.result == kDiskStepDone;
     switch (in.detail) {
-        case 2:
+        case kWipeStepFileSlack:
             return {FormatText("error_shredfreeslack%d", in.result), done, "operation", "Shred File Slack"};
-        case 3:
+        case kWipeStepFileNames:
             if (done) return {"error_shredfreenames1", true, "operation", "Shred MFT"};
             if (in.result == 5) return {"error_shredfreenames5", false, "operation", "Shred MFT"};
             destination = FormatText("%d", in.result);
             return {"error_shredfreenames-1", false, "operation", "Shred MFT"};
-        case 4:  // blocks kept back by the file system, found lent by a killed wipe and given back
+        case kWipeStepReserveRestored:
             return {"error_shredreserve1", done, "operation", "Restore Reserved Blocks"};
         default:
             return {FormatText("error_shredfree%d", in.result), done, "operation", "Free Disk Space"};
@@ -119,7 +128,9 @@ RowOutcome BuildRow(const std::string& rowTemplate, const std::string& imageFold
     out.itemType = verdict.itemType;
     out.operationName = verdict.operationName;
     out.statusWord = verdict.success ? "Successful" : "failed";
-    out.outcome = OutcomeOf(in.kind, in.result);
+    out.outcome = !IsPreviousVersionRow(in) ? OutcomeOf(in.kind, in.result)
+                  : verdict.success        ? EntryOutcome::Shredded
+                                           : EntryOutcome::Failed;
     ReplaceAll(out.row, "<!--VAR_ROW_OUTCOME-->", OutcomeWord(out.outcome));
     ReplaceAll(out.row, "<!--IMG_STATUS_SMALL-->", verdict.success ? "symb_success_small.gif" : "symb_failed_small.gif");
 

@@ -1,11 +1,11 @@
 // Reading and checking the log template.
 #include "log/log_template.h"
 
-#include <cstdio>
 
 #include "foundation/engine_module.h"
 #include "foundation/file_error_text.h"
 #include "foundation/format_text.h"
+#include "job/message_line.h"
 #include "log/builtin_template.h"
 #include "log/log_services.h"
 #include "platform/regular_file.h"
@@ -88,26 +88,21 @@ std::optional<std::string> LoadTemplatePage(const std::string& path, LogTexts& t
     // A template that another user could change is not read: the built-in page stands in.
     const platform::PathTrust trust = platform::CheckTrustedPath(path);
     if (trust.status == platform::PathTrustStatus::Untrusted) {
-        std::printf("Message: %s\n",
-                    FormatText(texts.TextIn(languageIndex, RefusedPathKey()), path, trust.offender).c_str());
-        std::fflush(stdout);
+        PrintMessage(FormatText(texts.TextIn(languageIndex, RefusedPathKey()), path, trust.offender));
         return TemplatePage(BuiltinTemplate());
     }
     const platform::FileRead read = platform::ReadRegularFile(trust.realPath);
     if (!read.Ok()) {
-        std::printf("Message: %s\n", FormatText(texts.TextIn(languageIndex, "log_no_logfile"), path).c_str());
-        std::fflush(stdout);
+        PrintMessage(FormatText(texts.TextIn(languageIndex, "log_no_logfile"), path));
         const std::string reason = InputFaultText(lookup, read.fault, read.error, platform::kMaxInputBytes);
-        std::fprintf(stderr, "%s\n", FormatText(texts.TextIn(languageIndex, "input_file_unusable"), path, reason).c_str());
+        PrintErrorLine(FormatText(texts.TextIn(languageIndex, "input_file_unusable"), path, reason));
         return std::nullopt;
     }
     std::string page = TemplatePage(read.content);
     const TemplateFault fault = CheckTemplate(page);
     if (fault == TemplateFault::None) return page;
-    std::fprintf(stderr, "%s\n",
-                 FormatText(texts.TextIn(languageIndex, "log_template_unusable"), path,
-                            FaultText(fault, texts, languageIndex))
-                     .c_str());
+    PrintErrorLine(FormatText(texts.TextIn(languageIndex, "log_template_unusable"), path,
+                              FaultText(fault, texts, languageIndex)));
     return TemplatePage(BuiltinTemplate());
 }
 

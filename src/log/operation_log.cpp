@@ -9,6 +9,7 @@
 #include "foundation/file_error_text.h"
 #include "foundation/format_text.h"
 #include "foundation/settings_store.h"
+#include "job/message_line.h"
 #include "log/html_escape.h"
 #include "log/log_hash.h"
 #include "log/log_paths.h"
@@ -115,9 +116,7 @@ OperationLog::File OperationLog::CreateLogFile(bool pathGiven) {
         file.error = errno;
     }
     const TextLookup lookup = [this](std::string_view key) { return Text(key); };
-    std::fprintf(stderr, "%s\n",
-                 FormatText(Text("log_file_not_created"), logPath_, InputFaultText(lookup, file.fault, file.error, 0))
-                     .c_str());
+    PrintErrorLine(FormatText(Text("log_file_not_created"), logPath_, InputFaultText(lookup, file.fault, file.error, 0)));
     return nullptr;
 }
 
@@ -145,14 +144,15 @@ void OperationLog::AddEntry(const LogEntry& entry) {
 void OperationLog::AddEntry(int32_t result, std::string_view sourcePath, std::string_view destination,
                             int32_t detail, const LogEntryStats* stats, uint32_t systemError,
                             const EntryFacts* facts) {
-    ++entryCount_;
+    const bool fileEntry = kind_ == LogKind::DiskWipe || detail != kLogDetailPreviousVersion;
+    if (fileEntry) ++entryCount_;
     RowInput input{kind_, result, sourcePath, destination, detail, systemError};
     input.facts = facts;
     input.shredAlgorithm = shredAlgorithm_;
     const RowOutcome outcome = BuildRow(rowTemplate_, ImagePathForHtml(templateFolder_), input,
                                         [this](std::string_view key) { return Text(key); });
     (outcome.success ? anySuccess_ : anyFailure_) = true;
-    counts_.Add(outcome.outcome);
+    if (fileEntry) counts_.Add(outcome.outcome);
     if (!outcome.row.empty() && rowsFile_) WriteText(rowsFile_.get(), EscapeForHtml(outcome.row));
     if (!reportComponent_) return;
     ReportRecord record;
@@ -248,8 +248,7 @@ std::unique_ptr<LogSigningKey> OperationLog::LoadSigningKey() const {
     std::string reason;
     std::unique_ptr<LogSigningKey> key = LogSigningKey::Load(setting.text, &reason);
     if (!key) {
-        std::printf("Message: %s\n", FormatText(Text("log_signing_key_unusable"), setting.text, reason).c_str());
-        std::fflush(stdout);
+        PrintMessage(FormatText(Text("log_signing_key_unusable"), setting.text, reason));
     }
     return key;
 }

@@ -54,6 +54,17 @@ struct EntryFacts {
     int64_t endMs = 0;
 };
 
+// The step a DiskWipe entry records (LogEntry::detail); it selects the row's texts.
+inline constexpr int32_t kWipeStepFreeSpace = 1;
+inline constexpr int32_t kWipeStepFileSlack = 2;
+inline constexpr int32_t kWipeStepFileNames = 3;
+inline constexpr int32_t kWipeStepReserveRestored = 4;  // blocks lent by a killed wipe, given back
+
+// The detail of a ShredFiles or RecycleBin entry that reports one snapshot of the
+// previous-versions step: its result is a KnrPvgRowResult, its source the snapshot's path.
+// Such rows are not files: the tallies of shredded, failed, skipped files leave them out.
+inline constexpr int32_t kLogDetailPreviousVersion = 5;
+
 // One reported item, field by field as AddEntry takes it.
 struct LogEntry {
     // ShredFiles, RecycleBin: the shredding engine's result (-100 shredded, else a failure
@@ -61,7 +72,8 @@ struct LogEntry {
     int32_t result = 0;
     std::string sourcePath;   // shown in the file column
     std::string destination;  // destination column; for DiskWipe a detail of the message
-    int32_t detail = 0;       // DiskWipe step: 1 free space, 2 file slack, 3 file-name table
+    int32_t detail = 0;       // DiskWipe: the step (kWipeStep...); otherwise 0, or
+                              // kLogDetailPreviousVersion
     std::optional<LogEntryStats> stats;
     uint32_t systemError = 0;  // errno value, 0 when there is none
     std::optional<EntryFacts> facts;  // per-file figures of the row, when the engine gave them

@@ -38,7 +38,7 @@ const platform::Drive* DriveOf(const platform::DriveTable& drives, std::string_v
 
 void AddCounters(RecordFieldList& fields, const RowInput& in, const LogEntryStats& stats) {
     if (in.kind == LogKind::DiskWipe) {
-        if (in.detail != 1) return;
+        if (in.detail != kWipeStepFreeSpace) return;
         Set(fields, "free_bytes", std::to_string(stats.byteCount));
         Set(fields, "bytes_per_sector", std::to_string(stats.counterA));
         Set(fields, "free_sectors", std::to_string(stats.counterB));

@@ -2,12 +2,12 @@
 #include "log/setup_command.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 
 #include "foundation/file_error_text.h"
 #include "foundation/format_text.h"
 #include "foundation/text_service.h"
+#include "job/message_line.h"
 #include "log/report_component.h"
 #include "log/report_interface.h"
 #include "platform/dynamic_module.h"
@@ -28,11 +28,6 @@ std::string LoadProblem(const std::string& path) {
         return FileErrorText([&texts](std::string_view key) { return texts.Text(key); }, module.ErrorNumber());
     }
     return module.ErrorText();
-}
-
-void PrintMessage(const std::string& text) {
-    std::printf("Message: %s\n", text.c_str());
-    std::fflush(stdout);
 }
 
 // The hive that registering changes, where it really lies.

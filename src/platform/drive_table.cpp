@@ -136,18 +136,29 @@ std::string Resolved(const std::string& path) {
     return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
 }
 
-// Whether the block device (or the disk of a partition) is marked removable.
-bool IsRemovableDevice(const std::string& device) {
+// The folder under /sys of the block device's disk (of the disk a partition belongs to);
+// empty when the device is not a block device.
+std::string DiskSysFolder(const std::string& device) {
     const std::string real = Resolved(device);
-    if (real.compare(0, 5, "/dev/") != 0) return false;
+    if (real.compare(0, 5, "/dev/") != 0) return {};
     const std::string name = real.substr(real.rfind('/') + 1);
     std::string sysPath = Resolved("/sys/class/block/" + name);
-    if (sysPath.empty()) return false;
+    if (sysPath.empty()) return {};
     struct stat info {};
     if (::stat((sysPath + "/partition").c_str(), &info) == 0) sysPath = ParentFolder(sysPath);
-    const auto flag = ReadWholeFile(sysPath + "/removable");
-    return flag && !flag->empty() && flag->front() == '1';
+    return sysPath;
 }
+
+// The first character of a one-line file of the disk's folder under /sys, or 0.
+char DiskFlag(const std::string& device, const char* file) {
+    const std::string folder = DiskSysFolder(device);
+    if (folder.empty()) return 0;
+    const auto flag = ReadWholeFile(folder + "/" + file);
+    return flag && !flag->empty() ? flag->front() : 0;
+}
+
+// Whether the block device (or the disk of a partition) is marked removable.
+bool IsRemovableDevice(const std::string& device) { return DiskFlag(device, "removable") == '1'; }
 
 // The label under /dev/disk/by-label whose link leads to the device (its \x20 escapes decoded).
 std::string LabelOf(const std::string& device) {
@@ -276,6 +287,13 @@ std::optional<std::string> DriveTable::ResolveRoot(std::string_view rootText) co
 std::string DriveTable::DisplayName(const Drive& drive) {
     return (drive.label.empty() ? drive.mountPoint : drive.label) + " (" + std::string(1, drive.letter) + ":)";
 }
+
+bool IsCopyOnWrite(std::string_view fsType) {
+    static constexpr std::array<std::string_view, 5> kCopyOnWrite = {"btrfs", "zfs", "f2fs", "nilfs2", "bcachefs"};
+    return Contains(kCopyOnWrite, fsType);
+}
+
+bool IsSolidState(const Drive& drive) { return DiskFlag(drive.device, "queue/rotational") == '0'; }
 
 std::optional<DriveSpace> QuerySpace(const std::string& path) {
     struct statvfs info {};

@@ -56,6 +56,13 @@ private:
     std::vector<Drive> drives_;  // sorted by letter
 };
 
+// Whether the file system writes every change to a new place (copy-on-write or
+// log-structured: btrfs, zfs, f2fs, nilfs2, bcachefs), so old data is never overwritten in place.
+bool IsCopyOnWrite(std::string_view fsType);
+// Whether the drive's block device (or the disk of its partition) is not rotational: a
+// solid-state drive, whose controller may keep old blocks that no overwrite reaches.
+bool IsSolidState(const Drive& drive);
+
 // Sizes of the file system mounted at path (statvfs); none when it cannot be read.
 std::optional<DriveSpace> QuerySpace(const std::string& path);
 

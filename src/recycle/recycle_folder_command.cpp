@@ -4,15 +4,13 @@
 #include <vector>
 
 #include "foundation/strings.h"
-#include "foundation/text_service.h"
+#include "job/job.h"
 #include "log/operation_log.h"
 #include "platform/drive_table.h"
-#include "platform/interrupt_signal.h"
 #include "recycle/recycle_commands.h"
 #include "recycle/trash_folders.h"
 #include "recycle/trash_shred.h"
-#include "shred/callback_dialog.h"
-#include "shred/command_shred_job.h"
+#include "shred/hidden_progress.h"
 
 namespace knr {
 namespace {
@@ -40,31 +38,17 @@ void ShredDriveFolders(const std::vector<DriveTrash>& trash, int32_t algorithm, 
 
 }  // namespace
 
-int32_t RunRecycleFolderCommand(std::string_view word, std::span<const std::string> args) {
-    if (args.size() < 3) return -1;
-    const int32_t algorithm = ParseLeadingInt(args[2]);
+int32_t RunRecycleFolderCommand(Job& job) {
     const std::vector<DriveTrash> trash = TrashByDrive(platform::DriveTable::Load());
-    if (IEquals(word, "/rasp")) {
+    if (IEquals(job.Word(), "/rasp")) {
         PrintDriveFolders(trash);
         return -1;
     }
-    TextService& texts = TextService::Instance();
-    const int32_t language = texts.CurrentLanguage();
-    volatile uint8_t abortFlag = 0;
-    const platform::InterruptGuard guard(&abortFlag, "\n" + texts.Text("cmd_interrupt_finish_file") + "\n",
-                                         "\n" + texts.Text("cmd_interrupt_stop_now") + "\n");
-    std::unique_ptr<OperationLog> log;
+    // Only "/rasl" keeps a log, and only with a log is there a progress object.
     std::unique_ptr<CKNRTKelnorCallBackDialog> progress;
-    if (IEquals(word, "/rasl")) {
-        log = std::make_unique<OperationLog>(LogKind::RecycleBin, -1, language, algorithm, false, "");
-        progress = std::make_unique<CKNRTKelnorCallBackDialog>(false, language);
-        progress->AttachLog(log.get());
-    }
-    ShredDriveFolders(trash, algorithm, progress.get(), &abortFlag);
-    progress.reset();
-    if (log) log->Finish();
-    const int caught = platform::InterruptGuard::CaughtSignal();
-    return caught != 0 ? kInterruptedExitBase + caught : -1;
+    if (job.OpenLog(LogKind::RecycleBin) != nullptr) progress = HiddenProgress(job);
+    ShredDriveFolders(trash, job.Method(), progress.get(), job.StopFlag());
+    return -1;
 }
 
 }  // namespace knr

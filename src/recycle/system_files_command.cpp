@@ -1,30 +1,14 @@
 // "/stfs" and "/stifs": counting, the log, and the jobs in the order of the arguments.
-#include <memory>
-
 #include "foundation/strings.h"
-#include "foundation/text_service.h"
+#include "job/job.h"
+#include "job/job_options.h"
 #include "log/operation_log.h"
-#include "platform/interrupt_signal.h"
 #include "recycle/recycle_commands.h"
 #include "recycle/system_files_job.h"
-#include "shred/callback_dialog.h"
-#include "shred/command_shred_job.h"
+#include "shred/hidden_progress.h"
 
 namespace knr {
 namespace {
-
-constexpr std::string_view kLogLevel = "/loglevel:";
-
-bool WantsNoLog(std::span<const std::string> args) {
-    for (size_t i = 3; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.size() > kLogLevel.size() && IStartsWith(arg, kLogLevel) &&
-            IEquals(std::string_view(arg).substr(kLogLevel.size()), "nolog")) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The log's total: the count of the last "/stfs" and of the last "/stifs" (the extra words
 // without the slash run their job but add nothing to the total).
@@ -41,34 +25,21 @@ int32_t CountTotal(std::span<const std::string> args, int32_t language) {
 
 }  // namespace
 
-int32_t RunSystemFilesCommand(std::string_view word, std::span<const std::string> args) {
-    (void)word;  // the command word is item 1 and runs its job like every later item
-    if (args.size() < 3) return -1;
-    const int32_t algorithm = ParseLeadingInt(args[2]);
-    TextService& texts = TextService::Instance();
-    const int32_t language = texts.CurrentLanguage();
-    std::unique_ptr<OperationLog> log;
-    if (!WantsNoLog(args)) {
-        log = std::make_unique<OperationLog>(LogKind::ShredFiles, CountTotal(args, language), language, algorithm,
-                                             false, "");
+int32_t RunSystemFilesCommand(Job& job) {
+    const std::span<const std::string> args = job.Items();
+    const int32_t language = Job::Language();
+    if (!HasLogLevel(args.subspan(3), "nolog")) {
+        job.OpenLog(LogKind::ShredFiles, {.fileCount = CountTotal(args, language)});
     }
-    auto progress = std::make_unique<CKNRTKelnorCallBackDialog>(false, language);
-    progress->AttachLog(log.get());
-    auto job = std::make_unique<CKNRShredSystemThread>(progress.get(), language);
-    {
-        const platform::InterruptGuard guard(job->AbortFlag(), "\n" + texts.Text("cmd_interrupt_finish_file") + "\n",
-                                             "\n" + texts.Text("cmd_interrupt_stop_now") + "\n");
-        for (const std::string& arg : args) {
-            if (platform::InterruptGuard::CaughtCount() > 0) break;
-            if (IEquals(arg, "/stfs") || IEquals(arg, "stfs")) job->ShredTempFiles(algorithm);
-            if (IEquals(arg, "/stifs") || IEquals(arg, "stifs")) job->ShredInternetFiles(algorithm);
-        }
+    const auto progress = HiddenProgress(job);
+    CKNRShredSystemThread systemFiles(progress.get(), language, job.StopFlag());
+    // The command word is item 1 and runs its job like every later item.
+    for (const std::string& arg : args) {
+        if (Job::Interrupted()) break;
+        if (IEquals(arg, "/stfs") || IEquals(arg, "stfs")) systemFiles.ShredTempFiles(job.Method());
+        if (IEquals(arg, "/stifs") || IEquals(arg, "stifs")) systemFiles.ShredInternetFiles(job.Method());
     }
-    const int caught = platform::InterruptGuard::CaughtSignal();
-    job.reset();
-    progress.reset();
-    if (log) log->Finish();
-    return caught != 0 ? kInterruptedExitBase + caught : -1;
+    return -1;
 }
 
 }  // namespace knr

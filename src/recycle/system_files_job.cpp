@@ -2,16 +2,16 @@
 #include "recycle/system_files_job.h"
 
 #include <array>
-#include <cstdio>
 #include <string_view>
 
 #include "foundation/engine_module.h"
 #include "foundation/format_text.h"
 #include "foundation/strings.h"
 #include "foundation/text_service.h"
+#include "job/job_interrupt.h"
+#include "job/message_line.h"
 #include "platform/entry_details.h"
 #include "platform/folder_guard.h"
-#include "platform/interrupt_signal.h"
 #include "platform/paths.h"
 #include "recycle/own_entries_plan.h"
 #include "shred/shred_engine_binding.h"
@@ -41,12 +41,7 @@ bool LooksLikeTempFolder(std::string_view folder, bool cacheFolder) {
 
 // Set abort flag, or Ctrl-C during a console job: the next target is not started.
 bool Stopped(volatile uint8_t* abortFlag) {
-    return *abortFlag != 0 || platform::InterruptGuard::CaughtCount() > 0;
-}
-
-void PrintMessage(const std::string& text) {
-    std::printf("Message: %s\n", text.c_str());
-    std::fflush(stdout);
+    return *abortFlag != 0 || JobInterrupt::Caught();
 }
 
 }  // namespace
@@ -94,8 +89,9 @@ std::string RefusalText(const std::string& folder, const platform::GuardedFolder
     return {};
 }
 
-CKNRShredSystemThread::CKNRShredSystemThread(ShredCallbackTarget* progress, int32_t languageIndex)
-    : progress_(progress), languageIndex_(languageIndex) {}
+CKNRShredSystemThread::CKNRShredSystemThread(ShredCallbackTarget* progress, int32_t languageIndex,
+                                             volatile uint8_t* abortFlag)
+    : progress_(progress), languageIndex_(languageIndex), abortFlag_(abortFlag != nullptr ? abortFlag : &ownAbortFlag_) {}
 
 int32_t CKNRShredSystemThread::CountTempFiles() const {
     const std::string folder = TemporaryFilesFolder();
@@ -123,7 +119,7 @@ void CKNRShredSystemThread::ShredTempFiles(int32_t algorithm) {
 
 void CKNRShredSystemThread::ShredInternetFiles(int32_t algorithm) {
     for (const std::string& folder : InternetCacheFolders()) {
-        if (Stopped(&abortFlag_)) return;
+        if (Stopped(abortFlag_)) return;
         ShredFolder(folder, algorithm, true);
     }
 }
@@ -133,8 +129,7 @@ std::optional<std::string> CKNRShredSystemThread::WalkableFolder(const std::stri
     if (guarded.refusal == platform::FolderRefusal::None) return guarded.realPath;
     const std::string refusal = RefusalText(folder, guarded, languageIndex_);
     if (refusal.empty()) return std::nullopt;
-    std::fprintf(stderr, "%s\n", refusal.c_str());
-    std::fflush(stderr);
+    PrintErrorLine(refusal);
     // The reason follows the folder in its row, as the binding's " --- " rows do.
     if (progress_ != nullptr && progress_->HasLog()) {
         progress_->AddLogRow(kRefusedFolderResult, folder, " --- " + refusal, 0);
@@ -154,8 +149,8 @@ void CKNRShredSystemThread::ShredFolder(const std::string& namedFolder, int32_t 
     const ShredPlan plan = PlanOwnEntries(folder, platform::EffectiveUserId());
     if (plan.fileCount == 0) return;
     for (const std::string& target : plan.targets) {
-        if (Stopped(&abortFlag_)) break;
-        KNRShredFile(algorithm, progress_, target, &abortFlag_, 0);
+        if (Stopped(abortFlag_)) break;
+        KNRShredFile(algorithm, progress_, target, abortFlag_, 0);
     }
     // The folder stays a folder of temporary files for the programs that use it.
     if (!platform::DetailsFollowing(folder).Exists()) platform::CreateFolder(folder, 0700);

@@ -36,8 +36,9 @@ std::string RefusalText(const std::string& folder, const platform::GuardedFolder
 
 class CKNRShredSystemThread {
 public:
-    // progress receives the engine's reports (may be null); not owned.
-    CKNRShredSystemThread(ShredCallbackTarget* progress, int32_t languageIndex);
+    // progress receives the engine's reports (may be null); not owned. abortFlag: the byte
+    // the engine watches (the job's stop flag); null: one of this object's own.
+    CKNRShredSystemThread(ShredCallbackTarget* progress, int32_t languageIndex, volatile uint8_t* abortFlag = nullptr);
 
     // Files the temporary-folder job would shred (0 without the folder).
     int32_t CountTempFiles() const;
@@ -50,7 +51,7 @@ public:
     void ShredInternetFiles(int32_t algorithm);
 
     // The flag handed to the engine; 1 stops the job at the engine's next check.
-    volatile uint8_t* AbortFlag() { return &abortFlag_; }
+    volatile uint8_t* AbortFlag() { return abortFlag_; }
 
 private:
     void ShredFolder(const std::string& folder, int32_t algorithm, bool cacheFolder);
@@ -60,7 +61,8 @@ private:
 
     ShredCallbackTarget* progress_;
     int32_t languageIndex_;
-    volatile uint8_t abortFlag_ = 0;
+    volatile uint8_t ownAbortFlag_ = 0;
+    volatile uint8_t* abortFlag_;
 };
 
 }  // namespace knr

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "job/job_interrupt.h"
 #include "platform/entry_details.h"
 #include "platform/file_listing.h"
-#include "platform/interrupt_signal.h"
 #include "platform/paths.h"
 #include "recycle/trash_info.h"
 #include "shred/shred_engine_binding.h"
@@ -94,7 +94,7 @@ void TidySizeCache(const TrashFolder& folder, int32_t algorithm, ShredCallbackTa
 }  // namespace
 
 bool TrashJobAborted(volatile uint8_t* abortFlag) {
-    return (abortFlag != nullptr && *abortFlag != 0) || platform::InterruptGuard::CaughtCount() > 0;
+    return (abortFlag != nullptr && *abortFlag != 0) || JobInterrupt::Caught();
 }
 
 void ShredTrashContents(const TrashFolder& folder, int32_t algorithm, ShredCallbackTarget* target,

@@ -54,6 +54,8 @@ public:
     void AddLogRow(int32_t result, std::string_view source, std::string_view destination,
                    uint32_t systemError) override;
 
+    // The window (a QWidget*) that owns windows opened for this job; null without one.
+    void* NativeWindow() const { return view_ != nullptr ? view_->NativeWindow() : nullptr; }
     bool Visible() const { return visible_; }
     int32_t LanguageIndex() const { return languageIndex_; }
     int32_t TotalFiles() const { return totalFiles_; }

@@ -2,15 +2,15 @@
 // the exit code, and the orderly stop on an interrupt.
 #include "shred/command_shred_job.h"
 
-#include <cstdio>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "foundation/text_service.h"
+#include "job/job.h"
+#include "job/message_line.h"
 #include "log/operation_log.h"
-#include "platform/interrupt_signal.h"
 #include "shred/callback_dialog.h"
+#include "shred/hidden_progress.h"
 #include "shred/shred_failure.h"
 #include "shred/shred_engine_binding.h"
 #include "shred/shred_job_scope.h"
@@ -50,7 +50,7 @@ public:
     }
     int32_t StepTotal() override {
         const int32_t done = inner_ != nullptr ? inner_->StepTotal() : -1;
-        if (platform::InterruptGuard::CaughtCount() > 0) *abortFlag_ = 1;
+        if (Job::Interrupted()) *abortFlag_ = 1;
         return done;
     }
     void AddLogEntry(std::string_view path, int32_t result, uint32_t systemError) override {
@@ -79,12 +79,10 @@ private:
     bool targetReported_ = false;
 };
 
-bool Interrupted() { return platform::InterruptGuard::CaughtCount() > 0; }
-
-int32_t CallEngine(const CommandShredJob& job, ShredCallbackTarget* target, const std::string& path,
+int32_t CallEngine(const CommandShredJob& request, int32_t algorithm, ShredCallbackTarget* target, const std::string& path,
                    volatile uint8_t* abortFlag) {
-    if (job.byDate) return KNRShredFileByDate(job.algorithm, target, path, job.date, abortFlag, 0);
-    return KNRShredFile(job.algorithm, target, path, abortFlag, job.flags);
+    if (request.byDate) return KNRShredFileByDate(algorithm, target, path, request.date, abortFlag, 0);
+    return KNRShredFile(algorithm, target, path, abortFlag, request.flags);
 }
 
 // A target result the job states itself: a log row (when there is a log) and the sentence on
@@ -97,68 +95,60 @@ void AddJobRow(OperationLog* log, const std::string& path, int32_t result) {
 // Shreds the targets in order. After an interrupt, every target not reached is reported as
 // not started (it is untouched), and the target in work, when the engine left it unfinished
 // without a row of its own, as aborted.
-void ShredTargets(CommandShredJob& job, OperationLog* log, StopBetweenFiles& target, volatile uint8_t* abortFlag) {
-    for (const std::string& path : job.targets) {
-        if (Interrupted()) {
+void ShredTargets(CommandShredJob& request, Job& job, StopBetweenFiles& target) {
+    OperationLog* log = job.Log();
+    for (const std::string& path : request.targets) {
+        if (Job::Interrupted()) {
             AddJobRow(log, path, kShredNotStarted);
             continue;
         }
         target.StartTarget(path);
-        job.lastResult = CallEngine(job, &target, path, abortFlag);
-        if (job.lastResult != kKnrShredOk) {
-            job.anyFailed = true;
-            job.lastFailure = job.lastResult;
+        request.lastResult = CallEngine(request, job.Method(), &target, path, job.StopFlag());
+        if (request.lastResult != kKnrShredOk) {
+            request.anyFailed = true;
+            request.lastFailure = request.lastResult;
         }
-        const bool unfinished = Interrupted() && job.lastResult == kKnrShredAborted && !target.TargetReported();
+        const bool unfinished = Job::Interrupted() && request.lastResult == kKnrShredAborted && !target.TargetReported();
         if (unfinished) {
-            AddJobRow(log, path, job.lastResult);
-        } else if (job.targetOnly && log != nullptr) {
-            log->AddEntry(job.lastResult, path, "", 0, nullptr, 0);
+            AddJobRow(log, path, request.lastResult);
+        } else if (request.targetOnly && log != nullptr) {
+            log->AddEntry(request.lastResult, path, "", 0, nullptr, 0);
         }
     }
+}
+
+// The log of the job, when the command keeps one; false when the log file the user named
+// cannot be written (the log said why): nothing is shredded without the record asked for.
+bool OpenJobLog(const CommandShredJob& request, Job& job) {
+    const OperationLog* log =
+        job.OpenLog(LogKind::ShredFiles, {.fileCount = request.logFileCount, .path = request.logPath});
+    if (log == nullptr || request.logPath.empty() || log->LogPath().empty() || log->WritesReport()) return true;
+    PrintErrorLine(TextService::Instance().Text("log_not_written_nothing_shredded"));
+    job.DropLog();
+    return false;
 }
 
 // 0 when every target was shredded, else the last failure's code; a failure of code 0 (the
 // engine could not be loaded, nothing was shredded) would read as success and exits 1.
-int32_t ExitCodeOf(const CommandShredJob& job) {
-    if (!job.anyFailed) return 0;
-    return job.lastFailure == 0 ? kEngineUnusableExitCode : job.lastFailure;
+int32_t ExitCodeOf(const CommandShredJob& request) {
+    if (!request.anyFailed) return 0;
+    return request.lastFailure == 0 ? kEngineUnusableExitCode : request.lastFailure;
 }
 
 }  // namespace
 
-int32_t RunCommandShredJob(CommandShredJob& job) {
-    TextService& texts = TextService::Instance();
-    volatile uint8_t abortFlag = 0;
-    const platform::InterruptGuard guard(&abortFlag, "\n" + texts.Text("cmd_interrupt_finish_file") + "\n",
-                                         "\n" + texts.Text("cmd_interrupt_stop_now") + "\n");
-    std::unique_ptr<OperationLog> log;
-    std::optional<CKNRTKelnorCallBackDialog> progress;
-    if (job.logged) {
-        log = std::make_unique<OperationLog>(LogKind::ShredFiles, job.logFileCount, texts.CurrentLanguage(),
-                                             job.algorithm, false, job.logPath);
-        progress.emplace(false, texts.CurrentLanguage());
-        if (!job.targetOnly) progress->AttachLog(log.get());
-        // The log file the user named cannot be written (the log said why): nothing is
-        // shredded without the record that was asked for.
-        if (!job.logPath.empty() && !log->LogPath().empty() && !log->WritesReport()) {
-            std::fprintf(stderr, "%s\n", texts.Text("log_not_written_nothing_shredded").c_str());
-            return -1;
-        }
-    }
-    StopBetweenFiles target(progress ? &*progress : nullptr, &abortFlag);
+int32_t RunCommandShredJob(CommandShredJob& request, Job& job) {
+    if (!OpenJobLog(request, job)) return -1;
+    std::unique_ptr<CKNRTKelnorCallBackDialog> progress;
+    if (job.Log() != nullptr) progress = HiddenProgress(job, !request.targetOnly);
+    StopBetweenFiles target(progress.get(), job.StopFlag());
     {
         // The engine learns every target first: a file whose names are spread over several
         // targets is then shredded once, instead of being skipped for its other names.
-        const ShredJobScope scope(job.targets);
-        ShredTargets(job, log.get(), target, &abortFlag);
+        const ShredJobScope scope(request.targets);
+        ShredTargets(request, job, target);
     }
-    const int caught = platform::InterruptGuard::CaughtSignal();
-    const int32_t code = caught != 0 ? kInterruptedExitBase + caught : ExitCodeOf(job);
-    if (log) log->Finish();
-    log.reset();
-    progress.reset();
-    return code;
+    return ExitCodeOf(request);
 }
 
 }  // namespace knr

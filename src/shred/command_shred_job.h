@@ -14,13 +14,14 @@
 
 namespace knr {
 
+class Job;
+
+// What to shred; the method, the log and the stop flag come from the command's job.
 struct CommandShredJob {
     bool byDate = false;       // "/ssotd", "/ssotnd": KNRShredFileByDate
-    int32_t algorithm = 0;
     int32_t flags = 0;         // 1 "/leave", 2 "/force"; 0 for the date commands
     std::vector<std::string> targets;
     std::string date;          // date commands: "%Y-%m-%d"
-    bool logged = false;       // every command but "/ss"
     int32_t logFileCount = -1; // "/ssl": -1 (count the entries); date commands: 0
     std::string logPath;       // "/ssl": the "/log:" value; empty: the log names its file
     bool targetOnly = false;   // "/ssl" with "/loglevel:target": one entry per target
@@ -33,15 +34,14 @@ struct CommandShredJob {
 // first: the target is untouched. Outside the engine's result codes, which count up from 2.
 constexpr int32_t kShredNotStarted = kKnrShredNotStarted;
 
-// The exit code of a job stopped by a signal: 128 + the signal number (130 for Ctrl-C).
-constexpr int32_t kInterruptedExitBase = 128;
-
 // The exit code when the shredding engine could not be loaded: nothing was shredded.
 constexpr int32_t kEngineUnusableExitCode = 1;
 
-// Runs the job. Answers 0 when every target was shredded (or there was none), else the result
-// of the last target that failed (kEngineUnusableExitCode for the engine's absence); 128 + the first signal's number when the job was
-// interrupted.
-int32_t RunCommandShredJob(CommandShredJob& job);
+// Runs the request in job, with the job's log when the command keeps one. Answers 0 when
+// every target was shredded (or there was none), else the result of the last target that
+// failed (kEngineUnusableExitCode for the engine's absence); -1 when the log file the user
+// named cannot be written (nothing is shredded). The job turns an interrupt into its own
+// exit code.
+int32_t RunCommandShredJob(CommandShredJob& request, Job& job);
 
 }  // namespace knr

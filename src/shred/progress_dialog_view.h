@@ -23,6 +23,9 @@ public:
     virtual void SetPauseButtonText(const std::string& text) = 0;
     virtual void ShowAbortButton() = 0;
     virtual void DisableAbortButton() = 0;
+    // The window as the toolkit knows it (a QWidget*), so a module's window can be owned by
+    // it; null when there is none.
+    virtual void* NativeWindow() const { return nullptr; }
 };
 
 }  // namespace knr

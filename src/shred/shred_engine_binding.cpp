@@ -2,15 +2,15 @@
 #include "shred/shred_engine_binding.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/console_view.h"
 #include "foundation/engine_module.h"
 #include "foundation/format_text.h"
 #include "foundation/settings_store.h"
 #include "foundation/text_service.h"
+#include "job/console_view.h"
+#include "job/message_line.h"
 #include "shred/shred_failure.h"
 #include "shredding/knr_shredding.h"
 
@@ -19,11 +19,6 @@ namespace {
 
 constexpr std::string_view kModuleName = "KNRShredding.dll";
 constexpr uint32_t kMissingExportError = ENOENT;
-
-void PrintMessage(const std::string& text) {
-    std::printf("Message: %s\n", text.c_str());
-    std::fflush(stdout);
-}
 
 // A writable, zero-terminated copy of text for the engine.
 std::vector<char> WritableCopy(std::string_view text) {

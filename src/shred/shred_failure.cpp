@@ -1,9 +1,9 @@
 // The failure sentence of a shredding result.
 #include "shred/shred_failure.h"
 
-#include "app/console_view.h"
 #include "foundation/format_text.h"
 #include "foundation/text_service.h"
+#include "job/console_view.h"
 #include "log/log_row.h"
 
 namespace knr {

@@ -3,12 +3,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "foundation/text_service.h"
 #include "foundation/wait_window.h"
+#include "job/message_line.h"
 #include "log/summary_view.h"
 #include "platform/message_sink.h"
 #include "shred/progress_window.h"
@@ -42,8 +42,7 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
 }  // namespace
 
 void PrintNoDisplay() {
-    std::printf("Message: %s\n", TextService::Instance().Text("cmd_no_display").c_str());
-    std::fflush(stdout);
+    PrintMessage(TextService::Instance().Text("cmd_no_display"));
 }
 
 struct DialogSession::State {

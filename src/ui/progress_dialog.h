@@ -52,6 +52,7 @@ public:
     void SetPauseButtonText(const std::string& text) override;
     void ShowAbortButton() override;
     void DisableAbortButton() override;
+    void* NativeWindow() const override { return const_cast<QWidget*>(static_cast<const QWidget*>(this)); }
 
     // Main thread: puts the pending bar positions and count line on the screen now.
     void ApplyPending();

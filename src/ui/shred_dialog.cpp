@@ -330,6 +330,7 @@ std::string ShredDialog::ChooseFolder(const std::string& title) {
 void ShredDialog::RunWhileWaiting(const std::function<void()>& work, const std::string& title,
                                   const std::string& text) {
     setEnabled(false);
+    busy_ = true;
     QEventLoop loop;
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -348,6 +349,7 @@ void ShredDialog::RunWhileWaiting(const std::function<void()>& work, const std::
     worker.join();
     delay.stop();
     if (wait) wait->close();
+    busy_ = false;
     setEnabled(true);
 }
 
@@ -355,7 +357,10 @@ void ShredDialog::HideDialog() { hide(); }
 
 void ShredDialog::EndDialog(bool confirmed) { done(confirmed ? QDialog::Accepted : QDialog::Rejected); }
 
-void ShredDialog::reject() { dialog_.OnCancel(); }
+// While the files are counted the shred has begun: the close box does not end it.
+void ShredDialog::reject() {
+    if (!busy_) dialog_.OnCancel();
+}
 
 // Enter presses "Shred" through its button, which asks the dialog; nothing ends it here.
 void ShredDialog::accept() { dialog_.OnOK(); }

@@ -65,7 +65,7 @@ public:
     void HideDialog() override;
     void EndDialog(bool confirmed) override;
 
-    // Escape and the close box: Cancel.
+    // Escape and the close box: Cancel (not while the files are counted).
     void reject() override;
     void accept() override;
 
@@ -85,6 +85,7 @@ private:
     Header* header_ = nullptr;
     QuickShredArea* quickShred_ = nullptr;
     QButtonGroup* methods_ = nullptr;
+    bool busy_ = false;  // counting: the window takes no input and cannot be cancelled
 };
 
 }  // namespace knr::ui

@@ -217,6 +217,8 @@ TEST_F(ShredDialogWindowTest, LongCountingShowsTheWaitWindow) {
         if (wait == nullptr || seen) return;
         EXPECT_EQ(wait->windowTitle(), "Counting files");
         EXPECT_FALSE(window->isEnabled());
+        window->close();  // the close box does not end a shred that has begun
+        EXPECT_TRUE(window->isVisible());
         seen = true;
     });
     watcher.start(10);

@@ -1,6 +1,7 @@
 // Renders every window of the program into PNG files (Qt offscreen), in the language that
 // LANG selects, for the README and for looking at: the progress window in the middle of a
-// job, the wait window, and the summary after a job with errors and after a clean one.
+// job, the wait window, the summary after a job with errors and after a clean one, and the
+// offer to remove earlier versions (snapshots) that closes an interactive shred job.
 // Usage: knr_window_shots OUTPUT_FOLDER SUFFIX   (files "<window>-<SUFFIX>.png")
 #include <QApplication>
 #include <QPixmap>
@@ -13,6 +14,7 @@
 #include "foundation/text_service.h"
 #include "log/log_services.h"
 #include "platform/named_objects.h"
+#include "pvg/removal_window.h"
 #include "shred/callback_dialog.h"
 #include "ui/progress_dialog.h"
 #include "ui/summary_dialog.h"
@@ -62,6 +64,34 @@ bool ShootSummary(const std::string& file, const std::string& logPath, bool anyS
     return Save(window, file);
 }
 
+size_t CatalogText(void*, const char* key, char* buffer, size_t size) {
+    const std::string text = knr::TextService::Instance().Text(key);
+    std::snprintf(buffer, size, "%s", text.c_str());
+    return text.size();
+}
+
+knr::pvg::Snapshot Example(const char* path, std::time_t date, const char* description) {
+    knr::pvg::Snapshot s;
+    s.letter = 'C';
+    s.path = path;
+    s.date = date;
+    s.description = description;
+    s.mayRemove = true;
+    return s;
+}
+
+bool ShootPreviousVersions(const std::string& file) {
+    KnrPvgParent parent{sizeof(KnrPvgParent), nullptr, 0, nullptr, CatalogText, nullptr};
+    const knr::pvg::Host host(&parent);
+    knr::pvg::RemovalChoice choice({Example("/.snapshots/41", 1765800000, "timeline"),
+                                    Example("/.snapshots/42", 1765836000, "zypp(zypper): update"),
+                                    Example("/timeshift-btrfs/snapshots/2026-12-14_10-00-01", 1765702801, "weekly"),
+                                    Example("/home/.backup-2026-12-01", 1764583200, "")});
+    choice.SetChecked(3, false);
+    knr::pvg::RemovalWindow window(choice, host, nullptr);
+    return Save(window, file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +120,7 @@ int main(int argc, char** argv) {
     ok = ShootWait(out + "/wait-" + suffix + ".png") && ok;
     ok = ShootSummary(out + "/summary-errors-" + suffix + ".png", logPath, true, true) && ok;
     ok = ShootSummary(out + "/summary-success-" + suffix + ".png", "", true, false) && ok;
+    ok = ShootPreviousVersions(out + "/previous-versions-" + suffix + ".png") && ok;
     knr::TextService::Destroy();
     std::filesystem::remove_all(scratch);
     return ok ? 0 : 1;

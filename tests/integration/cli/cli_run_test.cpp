@@ -9,10 +9,12 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -232,12 +234,30 @@ void CheckCase(const Case& c) {
     }
 }
 
-TEST(CliRunTest, CommandsArgumentsExitCodesAndLogs) {
-    for (const Case& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        CheckCase(c);
+// A failing case names itself in gtest's output.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+// The test name of a case: its row number, then its name with every run of other characters
+// than letters and digits made one "_" ("02_ss_with_three_items").
+std::string CaseTestName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = (info.index < 10 ? "0" : "") + std::to_string(info.index) + "_";
+    for (const char* at = info.param.name; *at != '\0'; ++at) {
+        const bool keep = std::isalnum(static_cast<unsigned char>(*at)) != 0;
+        if (keep) {
+            name += *at;
+        } else if (name.back() != '_') {
+            name += '_';
+        }
     }
+    if (name.back() == '_') name.pop_back();
+    return name;
 }
+
+class CliRunCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CliRunCase, CommandsArgumentsExitCodesAndLogs) { CheckCase(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(CliRunTest, CliRunCase, ::testing::ValuesIn(Cases()), CaseTestName);
 
 // A terminal that reports 0 columns (script(1) makes one) is taken as 80 wide: the bar and
 // every result line are drawn, and the failure is also told in words.

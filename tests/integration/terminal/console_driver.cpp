@@ -3,7 +3,7 @@
 // announces 2 files, waits for FOLDER/go1, draws the bar from 1 to 50 percent, waits for
 // FOLDER/go2, draws it on to 100 percent, prints one green and one red result line, and
 // ends (closing line, title restored).
-#include "app/console_view.h"
+#include "job/console_view.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

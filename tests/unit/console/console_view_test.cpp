@@ -1,4 +1,4 @@
-#include "app/console_view.h"
+#include "job/console_view.h"
 
 #include "unit/platform/temp_folder.h"
 

@@ -1,7 +1,8 @@
 // The terminal view of the console commands.
-#include "app/console_view.h"
+#include "job/console_view.h"
 
 #include "foundation/strings.h"
+#include "job/message_line.h"
 #include "platform/terminal.h"
 
 #include <cstdio>
@@ -121,16 +122,11 @@ void ConsoleView::PrintResultLine(std::string_view text, bool success) {
 }
 
 std::string ConsoleView::ResultSentence(std::string_view subject, std::string_view reason) {
-    std::string_view head = subject;
-    if (head.ends_with(':')) head.remove_suffix(1);
-    return platform::PrintableText(head) + ": " + platform::PrintableText(reason);
+    return FailureSentence(subject, reason);
 }
 
 void ConsoleView::PrintFailure(std::string_view subject, std::string_view reason) {
-    std::fflush(stdout);
-    const std::string line = ResultSentence(subject, reason) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    PrintFailureSentence(subject, reason);
 }
 
 }  // namespace knr

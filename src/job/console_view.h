@@ -26,7 +26,8 @@ public:
     void RedrawLine(std::string_view line);
     // Ends the line drawn by RedrawLine; only on a terminal.
     void EndLine();
-    // Writes "<subject>: <reason>" to standard error, after whatever standard output holds.
+    // Writes "<subject>: <reason>" to standard error, after whatever standard output holds
+    // (PrintFailureSentence of job/message_line.h).
     void PrintFailure(std::string_view subject, std::string_view reason);
 
     // The sentence of PrintFailure (a colon that ends the subject is not doubled), control
