@@ -42,6 +42,8 @@ protected:
         env_.Set("XDG_DATA_HOME", DataHome());
         env_.Set("HOME", root_ / "home");
         env_.Set("KNR_MOUNT_TABLE", root_ / "mounts");
+        env_.Set("KNR_FAKE_PVG_RECORD", root_ / "letters");
+        env_.Set("KNR_FAKE_PVG_ANSWER", "0");
         UseMachineHive("");
         home_.Write("user.reg", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Tolvane\\"
                                 "Kelnor Shredder\\Shredding]\n\"LeavePV\"=dword:00000001\n");
@@ -59,8 +61,9 @@ protected:
     std::string Trash() const { return DataHome() + "/Trash"; }
     std::string Logs() const { return root_ / "logs"; }
 
-    // The machine hive: the modules and the template of the build, the sandbox's log folder,
-    // and extra lines under the product's "Settings" key.
+    // The machine hive: the modules and the template of the build (the previous-versions
+    // module a stand-in that notes the drive letters it gets), the sandbox's log folder, and
+    // extra lines under the product's "Settings" key. The user hive sets "LeavePV".
     void UseMachineHive(const std::string& settings, int32_t presetMethod = 0) {
         char method[16];
         std::snprintf(method, sizeof method, "%08x", presetMethod);
@@ -68,7 +71,8 @@ protected:
         root_.Write("machine.reg", "Windows Registry Editor Version 5.00\n\n"
                                    "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
                                    "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRResource.dll\"=\"" KNR_BIN_DIR
-                                   "\"\n\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n\n" +
+                                   "\"\n\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRPVG.dll\"=\"" KNR_FAKE_PVG_DIR
+                                   "\"\n\n" +
                                        product + "\\Settings]\n\"TemplatePath\"=\"" KNR_BIN_DIR "/template\"\n" +
                                        "\"LogPath\"=\"" + Logs() + "\"\n" + settings + "\n" + product +
                                        "\\Shredding]\n\"ShredAlgo\"=dword:" + method + "\n");
@@ -270,6 +274,17 @@ TEST_F(TrashDialogTest, EveryItemPickedShredsThemAndEmptiesTheTrash) {
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_TRUE(VerifyLogFile(logs[0]));
     EXPECT_NE(test::ReadFile(logs[0]).find("big.bin"), std::string::npos);
+    EXPECT_FALSE(fs::exists(root_ / "letters"));  // "LeavePV": no previous-versions step
+}
+
+// Without "LeavePV" the job ends with the offer, for the drive the trash lies on.
+TEST_F(TrashDialogTest, PreviousVersionsAreOfferedForTheDriveOfTheShreddedItems) {
+    home_.Write("user.reg", "Windows Registry Editor Version 5.00\n");
+    FillTrash();
+    Open();
+    Shred();
+    ASSERT_TRUE(logic_.Outcome().has_value());
+    EXPECT_EQ(test::ReadFile(root_ / "letters"), "C" + std::string(24, '\0'));
 }
 
 TEST_F(TrashDialogTest, SomeItemsPickedShredsThoseAndLeavesTheRest) {
