@@ -34,6 +34,7 @@ render_windows() {
     LANG=de_DE.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_window_shots" "$out" de
     render_shred_dialog
     render_trash_dialog
+    render_disk_dialog
 }
 
 # The shred dialog, with and without its method buttons.
@@ -48,6 +49,13 @@ render_trash_dialog() {
     cmake --build "$dir" --target knr_trash_shots >&2
     LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_trash_shots" "$out" en
     LANG=de_DE.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_trash_shots" "$out" de
+}
+
+# The disk wipe dialog with a drive marked, and its progress window part way through.
+render_disk_dialog() {
+    cmake --build "$dir" --target knr_disk_dialog_shots >&2
+    LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_disk_dialog_shots" "$out" en
+    LANG=de_DE.UTF-8 LC_ALL= LC_MESSAGES= "$dir/tests/knr_disk_dialog_shots" "$out" de
 }
 
 # shoot HTML PNG WIDTH HEIGHT: a headless Chromium screenshot of a page.

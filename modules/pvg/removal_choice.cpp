@@ -21,8 +21,8 @@ std::string RemovalChoice::DateText(const Snapshot& snapshot) {
     return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) > 0 ? text : std::string();
 }
 
-bool RemovalChoice::AnyRemovable() const {
-    return std::any_of(snapshots_.begin(), snapshots_.end(), [](const Snapshot& s) { return s.mayRemove; });
+bool RemovalChoice::AllRemovable() const {
+    return std::all_of(snapshots_.begin(), snapshots_.end(), [](const Snapshot& s) { return s.mayRemove; });
 }
 
 bool RemovalChoice::CanRemoveSelected() const {

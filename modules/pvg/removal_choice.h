@@ -27,8 +27,8 @@ public:
     static std::string DriveText(const Snapshot& snapshot);
     static std::string DateText(const Snapshot& snapshot);
 
-    // Whether any snapshot may be removed by this process; false: the window says why.
-    bool AnyRemovable() const;
+    // Whether every snapshot may be removed by this process; where not, the window says why.
+    bool AllRemovable() const;
     // Whether "remove selected" can do anything: a ticked snapshot that may be removed.
     bool CanRemoveSelected() const;
 

@@ -39,13 +39,19 @@ RemovalWindow::RemovalWindow(RemovalChoice& choice, const Host& host, QWidget* o
     list_->setRootIsDecorated(false);
     list_->setHeaderLabels({Q(host.Text("pvg_column_drive")), Q(host.Text("pvg_column_path")),
                             Q(host.Text("pvg_column_date")), Q(host.Text("pvg_column_description"))});
-    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    list_->header()->setStretchLastSection(true);
+    // Long paths keep their start and their end; the full path is the tooltip.
+    list_->setTextElideMode(Qt::ElideMiddle);
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    list_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    list_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    list_->header()->setSectionResizeMode(3, QHeaderView::Interactive);
+    list_->header()->resizeSection(3, 200);
     layout->addWidget(list_, 1);
     Fill();
 
     layout->addWidget(Note(Q(host.Text("pvg_blocks_note")), "pvgNote", this));
-    if (!choice.AnyRemovable()) {
+    if (!choice.AllRemovable()) {
         QLabel* rights = Note(Q(host.Text("pvg_no_permission")), "pvgRights", this);
         rights->setStyleSheet("color: #b91c1c;");
         layout->addWidget(rights);
@@ -65,7 +71,7 @@ RemovalWindow::RemovalWindow(RemovalChoice& choice, const Host& host, QWidget* o
     connect(list_, &QTreeWidget::itemChanged, this, &RemovalWindow::OnItemChanged);
     remove_->setEnabled(choice.CanRemoveSelected());
     (choice.CanRemoveSelected() ? remove_ : notNow)->setDefault(true);
-    resize(760, 380);
+    setMinimumSize(760, 400);
 }
 
 void RemovalWindow::Fill() {
@@ -73,7 +79,12 @@ void RemovalWindow::Fill() {
         const Snapshot& s = choice_.At(row);
         auto* item = new QTreeWidgetItem(list_, {Q(RemovalChoice::DriveText(s)), Q(s.path),
                                                  Q(RemovalChoice::DateText(s)), Q(s.description)});
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        if (s.mayRemove) {
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        } else {
+            choice_.SetChecked(row, false);  // shown, but beyond this process's rights
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+        }
         item->setCheckState(0, choice_.Checked(row) ? Qt::Checked : Qt::Unchecked);
         item->setData(0, Qt::UserRole, static_cast<qulonglong>(row));
         item->setToolTip(1, Q(s.path));

@@ -15,7 +15,7 @@ namespace knr::pvg {
 enum class SnapshotTool { Plain, Snapper, Timeshift };
 
 struct Snapshot {
-    char letter = 0;                      // the drive the snapshot was found through
+    char letter = 0;                      // the drive (mount) the snapshot was found through
     SnapshotTool tool = SnapshotTool::Plain;
     std::string path;                     // shown: the subvolume, or the tool's record folder
     std::vector<std::string> subvolumes;  // full paths, deepest first

@@ -87,6 +87,9 @@ bool MayRemove(const Snapshot& snapshot, bool userRemovalAllowed) {
     if (::geteuid() == 0) return true;
     if (!userRemovalAllowed) return false;
     for (const std::string& subvolume : snapshot.subvolumes) {
+        // The kernel lets a user remove only a writable subvolume he could write into.
+        bool readOnly = true;
+        if (btrfs_util_get_subvolume_read_only(subvolume.c_str(), &readOnly) != BTRFS_UTIL_OK || readOnly) return false;
         if (!Writable(platform::ParentFolder(subvolume)) || !Writable(subvolume)) return false;
     }
     return snapshot.recordFolder.empty() ||

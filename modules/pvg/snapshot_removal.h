@@ -16,7 +16,8 @@ namespace knr::pvg {
 bool UserRemovalAllowed(const std::string& device);
 
 // Whether this process may remove all of snapshot: as root always; otherwise only where the
-// file system lets users remove subvolumes and every folder involved is writable by us.
+// file system lets users remove subvolumes, every subvolume of it is writable (not a
+// read-only snapshot) and every folder involved is writable by us.
 bool MayRemove(const Snapshot& snapshot, bool userRemovalAllowed);
 
 struct RemovalOutcome {

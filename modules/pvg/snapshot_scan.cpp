@@ -39,17 +39,27 @@ std::vector<const platform::Drive*> SameFileSystem(const platform::Drive& drive,
     return mounts;
 }
 
+// One subvolume as seen through one mount.
+struct Candidate {
+    char letter = 0;  // of the mount it was seen through
+    std::string path;
+    RecordPlace place;
+    struct btrfs_util_subvolume_info info {};
+};
+
 // Collects one file system's snapshots: every subvolume below each of its mounts that is a
-// snapshot or lies in a tool's layout, each subvolume once, mounted ones left out.
+// snapshot or lies in a tool's layout, each subvolume once, mounted ones left out. Seen
+// through several mounts, a subvolume is taken where its path shows a tool's layout.
 class FileSystemScan {
 public:
-    FileSystemScan(char letter, const std::vector<const platform::Drive*>& mounts)
-        : letter_(letter), userRemoval_(UserRemovalAllowed(mounts.front()->device)) {
+    explicit FileSystemScan(const std::vector<const platform::Drive*>& mounts)
+        : userRemoval_(UserRemovalAllowed(mounts.front()->device)) {
         for (const platform::Drive* mount : mounts) {
             uint64_t id = 0;
             if (btrfs_util_subvolume_id(mount->mountPoint.c_str(), &id) == BTRFS_UTIL_OK) mounted_.insert(id);
         }
-        for (const platform::Drive* mount : mounts) Walk(mount->mountPoint);
+        for (const platform::Drive* mount : mounts) Walk(*mount);
+        for (const uint64_t id : order_) Add(candidates_[id]);
     }
 
     std::vector<Snapshot> Take() {
@@ -64,47 +74,61 @@ public:
     }
 
 private:
-    void Walk(const std::string& mountPoint) {
+    void Walk(const platform::Drive& mount) {
         btrfs_util_subvolume_iterator* raw = nullptr;
-        if (btrfs_util_create_subvolume_iterator(mountPoint.c_str(), 0, 0, &raw) != BTRFS_UTIL_OK) return;
+        if (btrfs_util_create_subvolume_iterator(mount.mountPoint.c_str(), 0, 0, &raw) != BTRFS_UTIL_OK) return;
         const std::unique_ptr<btrfs_util_subvolume_iterator, IteratorFree> iterator(raw);
         for (;;) {
             char* relative = nullptr;
-            struct btrfs_util_subvolume_info info {};
-            if (btrfs_util_subvolume_iterator_next_info(iterator.get(), &relative, &info) != BTRFS_UTIL_OK) break;
-            const std::string rel = relative;
+            Candidate candidate;
+            if (btrfs_util_subvolume_iterator_next_info(iterator.get(), &relative, &candidate.info) != BTRFS_UTIL_OK) {
+                break;
+            }
+            // The full path: snapper's ".snapshots" is often a mount of its own, so the
+            // tool's layout shows only with the mount point in front.
+            candidate.letter = mount.letter;
+            candidate.path = Joined(mount.mountPoint, relative);
             std::free(relative);
-            Add(mountPoint, rel, info);
+            candidate.place = PlaceOf(candidate.path);
+            Consider(std::move(candidate));
         }
     }
 
-    void Add(const std::string& mountPoint, const std::string& rel, const struct btrfs_util_subvolume_info& info) {
-        if (mounted_.count(info.id) != 0 || !seen_.insert(info.id).second) return;
-        const RecordPlace place = PlaceOf(rel);
-        if (place.tool == SnapshotTool::Plain && !HasParent(info)) return;
-        const std::string path = Joined(mountPoint, rel);
-        const std::string key = place.tool == SnapshotTool::Plain ? path : Joined(mountPoint, place.recordFolder);
+    void Consider(Candidate candidate) {
+        const uint64_t id = candidate.info.id;
+        if (mounted_.count(id) != 0) return;
+        auto [it, added] = candidates_.try_emplace(id, candidate);
+        if (added) {
+            order_.push_back(id);
+        } else if (it->second.place.tool == SnapshotTool::Plain && candidate.place.tool != SnapshotTool::Plain) {
+            it->second = std::move(candidate);
+        }
+    }
+
+    void Add(const Candidate& c) {
+        if (c.place.tool == SnapshotTool::Plain && !HasParent(c.info)) return;
+        const std::string key = c.place.tool == SnapshotTool::Plain ? c.path : c.place.recordFolder;
         auto [it, added] = byKey_.try_emplace(key);
         Snapshot& snapshot = it->second;
-        snapshot.subvolumes.push_back(path);
-        const bool readOnly = (info.flags & 1u) != 0;  // BTRFS_ROOT_SUBVOL_RDONLY
+        snapshot.subvolumes.push_back(c.path);
+        const bool readOnly = (c.info.flags & 1u) != 0;  // BTRFS_ROOT_SUBVOL_RDONLY
         snapshot.readOnly = added ? readOnly : snapshot.readOnly && readOnly;
         if (!added) return;
-        snapshot.letter = letter_;
-        snapshot.tool = place.tool;
+        snapshot.letter = c.letter;
+        snapshot.tool = c.place.tool;
         snapshot.path = key;
-        snapshot.date = info.otime.tv_sec;
-        if (place.tool == SnapshotTool::Plain) return;
+        snapshot.date = c.info.otime.tv_sec;
+        if (c.place.tool == SnapshotTool::Plain) return;
         snapshot.recordFolder = key;
-        const RecordFacts facts = ReadRecord(place.tool, key);
+        const RecordFacts facts = ReadRecord(c.place.tool, key);
         if (facts.date) snapshot.date = *facts.date;
         snapshot.description = facts.description;
     }
 
-    char letter_;
     bool userRemoval_;
     std::set<uint64_t> mounted_;
-    std::set<uint64_t> seen_;
+    std::map<uint64_t, Candidate> candidates_;
+    std::vector<uint64_t> order_;
     std::map<std::string, Snapshot> byKey_;
 };
 
@@ -116,7 +140,7 @@ std::vector<Snapshot> FindSnapshots(std::string_view letters, const platform::Dr
     for (char letter : letters) {
         const platform::Drive* drive = table.Find(letter);
         if (drive == nullptr || !IsBtrfs(*drive) || !devicesDone.insert(drive->device).second) continue;
-        std::vector<Snapshot> more = FileSystemScan(drive->letter, SameFileSystem(*drive, table)).Take();
+        std::vector<Snapshot> more = FileSystemScan(SameFileSystem(*drive, table)).Take();
         found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
     return found;

@@ -12,7 +12,7 @@
 namespace knr::pvg {
 
 // The snapshots of the file systems behind letters (each file system once), in letter order
-// and then by path. A mounted subvolume (the live system, or a snapshot booted into) is never
+// and then by path; each carries the letter of the mount it was found through. A mounted subvolume (the live system, or a snapshot booted into) is never
 // listed.
 std::vector<Snapshot> FindSnapshots(std::string_view letters, const platform::DriveTable& table);
 

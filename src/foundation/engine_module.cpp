@@ -90,13 +90,13 @@ std::string CollapseBackslashes(std::string_view path) {
     return CollapseFrom(path, from);
 }
 
-std::string CollapseAllBackslashes(std::string_view path) { return CollapseFrom(path, 0); }
+std::string CollapseDoubledSlashes(std::string_view path) { return CollapseFrom(path, 0); }
 
 std::string ModulePath(std::string_view moduleName, PathCleaning cleaning) {
     std::string path = RegisteredModuleFolder(moduleName);
     if (!path.empty()) path += '/';
     path += moduleName;
-    return cleaning == PathCleaning::KeepLeadingPair ? CollapseBackslashes(path) : CollapseAllBackslashes(path);
+    return cleaning == PathCleaning::KeepLeadingPair ? CollapseBackslashes(path) : CollapseDoubledSlashes(path);
 }
 
 std::string MissingModuleText(std::string_view moduleName) {

@@ -35,10 +35,11 @@ enum SpecialFolderId : int {
 };
 std::string SpecialFolder(int folderId);
 
-// Makes every doubled "/" single, except a pair at the very start.
+// Makes every doubled "/" single, except a pair at the very start. (The name is the one the
+// module-path rules give it; on this system the separator it collapses is "/".)
 std::string CollapseBackslashes(std::string_view path);
 // Makes every doubled "/" single, the start included.
-std::string CollapseAllBackslashes(std::string_view path);
+std::string CollapseDoubledSlashes(std::string_view path);
 
 // How a module path is cleaned: the shredding engine's wrappers keep a leading pair,
 // every other wrapper collapses all pairs.

@@ -37,7 +37,7 @@ std::string BufferText(const std::array<char, N>& buffer) {
 std::string ManagerFolder() {
     const std::string registered = RegisteredModuleFolder(kManagerName);
     if (registered.empty()) return ProgramPath(false);
-    return CollapseAllBackslashes(registered + "/");
+    return CollapseDoubledSlashes(registered + "/");
 }
 
 void AppendToString(void* context, const char* text, uint32_t length) {

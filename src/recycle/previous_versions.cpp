@@ -1,13 +1,13 @@
 // The drive list, the "LeavePV" setting and the call of the previous-versions module.
 #include "recycle/previous_versions.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "foundation/engine_module.h"
 #include "foundation/settings_store.h"
 #include "foundation/text_service.h"
+#include "job/message_line.h"
 #include "log/operation_log.h"
 #include "shred/callback_dialog.h"
 
@@ -16,11 +16,6 @@ namespace knr {
 namespace {
 
 constexpr std::string_view kLeavePV = "LeavePV";
-
-void PrintMessage(const std::string& text) {
-    std::printf("Message: %s\n", text.c_str());
-    std::fflush(stdout);
-}
 
 // What the module's callbacks reach: the job's language and log.
 struct HostContext {

@@ -118,7 +118,7 @@ std::string SizeColumnText(uint64_t totalBytes) {
 }
 
 RecycleLookup LookupRecycleItem(const std::vector<RecycleItem>& items, std::string_view text) {
-    const std::string wanted = CollapseAllBackslashes(text);
+    const std::string wanted = CollapseDoubledSlashes(text);
     for (const RecycleItem& item : items) {
         if (item.physicalPath.empty()) continue;
         if (platform::DetailsOf(item.physicalPath).kind == platform::EntryKind::Folder &&

@@ -47,7 +47,7 @@ bool Stopped(volatile uint8_t* abortFlag) {
 }  // namespace
 
 std::string TemporaryFilesFolder() {
-    const std::string folder = WithoutTrailingSlash(CollapseAllBackslashes(platform::TempFolder()));
+    const std::string folder = WithoutTrailingSlash(CollapseDoubledSlashes(platform::TempFolder()));
     return platform::DetailsFollowing(folder).kind == platform::EntryKind::Folder ? folder : std::string();
 }
 
@@ -56,7 +56,7 @@ std::vector<std::string> InternetCacheFolders() {
     const std::string cache = platform::XdgFolderPath(platform::XdgFolder::Cache);
     if (cache.empty()) return folders;
     for (const std::string_view name : kBrowserCaches) {
-        const std::string folder = WithoutTrailingSlash(CollapseAllBackslashes(cache + "/" + std::string(name)));
+        const std::string folder = WithoutTrailingSlash(CollapseDoubledSlashes(cache + "/" + std::string(name)));
         if (platform::DetailsFollowing(folder).kind == platform::EntryKind::Folder) folders.push_back(folder);
     }
     return folders;

@@ -19,7 +19,7 @@ class Job;
 // What to shred; the method, the log and the stop flag come from the command's job.
 struct CommandShredJob {
     bool byDate = false;       // "/ssotd", "/ssotnd": KNRShredFileByDate
-    int32_t flags = 0;         // 1 "/leave", 2 "/force"; 0 for the date commands
+    int32_t flags = 0;         // kKnrShredLeave "/leave", kKnrShredForce "/force"; 0 for the date commands
     std::vector<std::string> targets;
     std::string date;          // date commands: "%Y-%m-%d"
     int32_t logFileCount = -1; // "/ssl": -1 (count the entries); date commands: 0

@@ -175,6 +175,37 @@ TEST_F(PvgImageTest, FindsPlainSnapperAndTimeshiftSnapshots) {
     for (const pvg::Snapshot& s : found) EXPECT_TRUE(s.mayRemove) << s.path;
 }
 
+// Snapper's ".snapshots" as a subvolume of its own, mounted at a folder of that name (as many
+// distributions lay it out): seen through both mounts, the snapshot is snapper's, its record
+// read and removed with it.
+TEST_F(PvgImageTest, SnapperFolderMountedOnItsOwn) {
+    if (!MakeImage("btrfs")) GTEST_SKIP() << skipReason_;
+    ASSERT_EQ(btrfs_util_create_subvolume(At("data").c_str(), 0, nullptr, nullptr), BTRFS_UTIL_OK);
+    ASSERT_EQ(btrfs_util_create_subvolume(At("@snapshots").c_str(), 0, nullptr, nullptr), BTRFS_UTIL_OK);
+    fs::create_directories(At("@snapshots/7"));
+    ASSERT_EQ(Snapshot("data", "@snapshots/7/snapshot"), BTRFS_UTIL_OK);
+    Write(At("@snapshots/7/info.xml"), "<snapshot><date>2024-05-01 10:00:00</date><description>own mount"
+                                       "</description></snapshot>");
+    const std::string folder = hives_ / "root/.snapshots";
+    fs::create_directories(folder);
+    ASSERT_EQ(testing::RunCommand({"mount", "-o", "subvol=@snapshots", image_->Device(), folder}).exitCode, 0);
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { testing::RunCommand({"umount", folder}); }
+    } unmount{folder};
+    hives_.Write("machine.reg", test::ReadFile(hives_ / "machine.reg") + "\"T\"=\"" + folder + "\"\n");
+    const std::vector<pvg::Snapshot> found = Found();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].tool, pvg::SnapshotTool::Snapper);
+    EXPECT_EQ(found[0].path, folder + "/7");
+    EXPECT_EQ(found[0].description, "own mount");
+    EXPECT_EQ(found[0].letter, 'T') << "the letter of the mount it was found through";
+    pvg::RemovalChoice choice(found);
+    EXPECT_EQ(choice.Apply(pvg::Decision::RemoveSelected, pvg::Host(nullptr)), KNR_PVG_REMOVED);
+    EXPECT_FALSE(fs::exists(folder + "/7"));
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
 TEST_F(PvgImageTest, RemovesExactlyTheChosenSnapshotsWithTheirRecords) {
     if (!MakeImage("btrfs")) GTEST_SKIP() << skipReason_;
     MakeLayouts("live");

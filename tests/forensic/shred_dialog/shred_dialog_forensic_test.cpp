@@ -109,7 +109,7 @@ TEST_P(ShredDialogForensicTest, ListedFolderAndFileLeaveNoMarker) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ext4, ShredDialogForensicTest, ::testing::Values("ext4", "ext4-nojournal"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return FsTypeTestName(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& testParam) { return FsTypeTestName(testParam.param); });
 
 }  // namespace
 }  // namespace knr::forensic

@@ -84,14 +84,22 @@ TEST_F(PvgWindowTest, EachButtonEndsWithItsDecision) {
 }
 
 TEST_F(PvgWindowTest, WithoutTheRightToRemoveItSaysSo) {
-    pvg::RemovalChoice choice({Made("/snap", "", false)});
+    pvg::RemovalChoice choice({Made("/snap", "", false), Made("/snap2", "", true)});
     pvg::RemovalWindow window(choice, host_, nullptr);
     window.show();
+    const QTreeWidgetItem* beyond = window.findChild<QTreeWidget*>("pvgList")->topLevelItem(0);
+    EXPECT_EQ(beyond->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(beyond->flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(choice.Checked(0));
+    EXPECT_TRUE(choice.Checked(1));
     auto* rights = window.findChild<QLabel*>("pvgRights");
     ASSERT_NE(rights, nullptr);
     EXPECT_EQ(rights->text().toStdString(), TextService::Instance().Text("pvg_no_permission"));
-    EXPECT_FALSE(window.findChild<QPushButton*>("pvgRemove")->isEnabled());
-    EXPECT_TRUE(window.findChild<QPushButton*>("pvgNotNow")->isDefault());
+    EXPECT_TRUE(window.findChild<QPushButton*>("pvgRemove")->isEnabled());
+    choice.SetChecked(1, false);
+    pvg::RemovalWindow none(choice, host_, nullptr);
+    EXPECT_FALSE(none.findChild<QPushButton*>("pvgRemove")->isEnabled());
+    EXPECT_TRUE(none.findChild<QPushButton*>("pvgNotNow")->isDefault());
     EXPECT_EQ(window.findChild<QLabel*>("pvgNote")->text().toStdString(),
               TextService::Instance().Text("pvg_blocks_note"));
 }

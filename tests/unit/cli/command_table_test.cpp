@@ -39,6 +39,24 @@ TEST(CommandTableTest, EveryWordHasOneRowAndTheCatchAllComesLast) {
     EXPECT_TRUE(table.back().word.empty());
 }
 
+// The dispatcher reads a row's method at methodItem once the row's item count is met, so the
+// item must lie within that count; a command stops one way only; the windows' rows (those
+// that end with 100 and the dialogs named in the help) open the windows before their
+// handler runs.
+TEST(CommandTableTest, FlagsAskOnlyForWhatTheRowGuarantees) {
+    for (const CommandRow& row : CommandTable()) {
+        SCOPED_TRACE(std::string(row.word));
+        if (row.Has(kTakesMethod)) {
+            EXPECT_LT(row.methodItem, static_cast<size_t>(row.items));
+        }
+        EXPECT_FALSE(row.Has(kStopsBetweenFiles) && row.Has(kStopsAfterBlock));
+    }
+    for (std::string_view word : HundredExitWords()) EXPECT_TRUE(FindCommand(word).Has(kOpensWindow)) << word;
+    for (const char* word : {"/r", "/w", "/s", "/home/u/file"}) EXPECT_TRUE(FindCommand(word).Has(kOpensWindow)) << word;
+    for (const char* word : {"/ss", "/rs", "/ws", "/stfs", "/checklog", "--help"})
+        EXPECT_FALSE(FindCommand(word).Has(kOpensWindow)) << word;
+}
+
 lang::Catalog LoadCatalog(const char* language) {
     lang::Catalog catalog;
     catalog.Add(test::ReadFile(std::string(KNR_SOURCE_DIR) + "/data/lang/" + language + ".txt"));

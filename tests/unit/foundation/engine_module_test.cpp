@@ -31,7 +31,7 @@ TEST(CollapseBackslashes, DoubledSlashesBecomeSingleExceptALeadingPair) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CollapseBackslashes(c.path), c.keepLeading) << c.path;
-        EXPECT_EQ(CollapseAllBackslashes(c.path), c.collapseAll) << c.path;
+        EXPECT_EQ(CollapseDoubledSlashes(c.path), c.collapseAll) << c.path;
     }
 }
 

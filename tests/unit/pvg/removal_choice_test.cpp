@@ -48,7 +48,7 @@ TEST(RemovalChoice, DecisionsWithoutRightsAnswerAndLogAsTheySay) {
         KnrPvgParent parent{sizeof(KnrPvgParent), nullptr, 0, &recorder, Recorder::Text, Recorder::Log};
         RemovalChoice choice({Made("/m/a", false), Made("/m/b", false)});
         EXPECT_TRUE(choice.Checked(0) && choice.Checked(1));
-        EXPECT_FALSE(choice.AnyRemovable());
+        EXPECT_FALSE(choice.AllRemovable());
         EXPECT_FALSE(choice.CanRemoveSelected());
         EXPECT_EQ(choice.Apply(c.decision, Host(&parent)), c.answer);
         ASSERT_EQ(recorder.rows.size(), 2u);
@@ -58,6 +58,7 @@ TEST(RemovalChoice, DecisionsWithoutRightsAnswerAndLogAsTheySay) {
 
 TEST(RemovalChoice, RemoveSelectedNeedsATickedRemovableSnapshot) {
     RemovalChoice choice({Made("/m/a", true), Made("/m/b", false)});
+    EXPECT_FALSE(choice.AllRemovable());
     EXPECT_TRUE(choice.CanRemoveSelected());
     choice.SetChecked(0, false);
     EXPECT_FALSE(choice.CanRemoveSelected());
