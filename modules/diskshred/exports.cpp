@@ -12,11 +12,11 @@
 #include "diskshred/file_table_wipe.h"
 #include "diskshred/free_space_wipe.h"
 #include "diskshred/fs_probe.h"
-#include "diskshred/knr_diskshred.h"
 #include "diskshred/slack_wipe.h"
 #include "diskshred/wipe_control.h"
 #include "diskshred/wipe_reporter.h"
 #include "diskshred/work_folder.h"
+#include "knr/abi/disk_engine.h"
 #include "platform/drive_table.h"
 #include "platform/message_sink.h"
 
@@ -24,9 +24,6 @@
 
 namespace knr::diskshred {
 namespace {
-
-// The sink the command road publishes for the plain entry points.
-constexpr const char* kConsoleSinkName = "DiskShredProgress";
 
 struct ResolvedDrive {
     platform::Drive drive;
@@ -112,12 +109,12 @@ int32_t FileSlack(const char* rootText, int32_t method, KnrMessageSink* sink) {
 }
 
 KnrMessageSink* ConsoleSink(std::shared_ptr<platform::MessageSink>* keep) {
-    *keep = platform::OpenNamedSink(kConsoleSinkName);
+    *keep = platform::OpenNamedSink(kKnrDiskProgressSinkName);
     return *keep ? (*keep)->Handle() : nullptr;
 }
 
 char Letter(int32_t argument) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(argument & 0xFF)));
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(argument & KNR_DISK_LETTER_MASK)));
 }
 
 }  // namespace
@@ -129,7 +126,8 @@ KNR_EXPORT int32_t KNRWipeFreeDiskSpace(int32_t driveLetter, int32_t algorithm, 
                                         int32_t, int32_t, int32_t discard) {
     try {
         std::shared_ptr<knr::platform::MessageSink> keep;
-        return FreeSpace(Letter(driveLetter), algorithm, ConsoleSink(&keep), fileTable == 1, discard == 1);
+        return FreeSpace(Letter(driveLetter), algorithm, ConsoleSink(&keep), fileTable == KNR_DISK_SWITCH_ON,
+                         discard == KNR_DISK_SWITCH_ON);
     } catch (...) {
         return KNR_DISK_WRITE_ERROR;
     }
@@ -148,7 +146,7 @@ KNR_EXPORT int32_t KNRWipeFileSlack(const char* rootText, int32_t algorithm, int
 KNR_EXPORT int32_t KNRWipeFreeDiskSpaceSM(int32_t driveLetter, int32_t algorithm, KnrMessageSink* sink,
                                           int32_t fileTable) {
     try {
-        return FreeSpace(Letter(driveLetter), algorithm, sink, fileTable == 1, true);
+        return FreeSpace(Letter(driveLetter), algorithm, sink, fileTable == KNR_DISK_SWITCH_ON, true);
     } catch (...) {
         return KNR_DISK_WRITE_ERROR;
     }

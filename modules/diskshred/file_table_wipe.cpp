@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "diskshred/fs_probe.h"
-#include "diskshred/knr_diskshred.h"
-#include "diskshred/keystream.h"
+#include "knr/abi/disk_engine.h"
 #include "diskshred/work_folder.h"
+#include "overwrite/random.h"
 #include "platform/unique_fd.h"
 
 namespace knr::diskshred {
@@ -35,7 +35,7 @@ uint64_t MakeNameFiles(int folderFd, uint64_t limit, const WipeControl& control,
     uint64_t made = 0;
     while (made < limit) {
         if ((made & 255) == 0 && control.ShouldStop()) return *stopped = true, made;
-        const std::string name = RandomName(kNameLength);
+        const std::string name = overwrite::RandomName(kNameLength);
         const int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
@@ -57,7 +57,7 @@ uint64_t CycleJournal(int workFd, int rootFd, uint64_t journalBytes, uint64_t bl
     const uint64_t files = std::clamp<uint64_t>(journalBytes / blockSize / 8, kJournalFilesMin, kJournalFilesMax);
     std::vector<std::string> names;
     for (uint64_t i = 0; i < files; ++i) {
-        std::string name = RandomName(kNameLength);
+        std::string name = overwrite::RandomName(kNameLength);
         platform::UniqueFd fd(::openat(folder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!fd.Valid()) break;
         names.push_back(std::move(name));
@@ -79,16 +79,6 @@ uint64_t CycleJournal(int workFd, int rootFd, uint64_t journalBytes, uint64_t bl
 
 }  // namespace
 
-std::string RandomName(size_t length) {
-    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::vector<uint8_t> bytes(length);
-    AesKey key;
-    NewAesKey(&key);
-    FillKeystream(key, 0, 0, bytes);
-    std::string name(length, 'a');
-    for (size_t i = 0; i < length; ++i) name[i] = kAlphabet[bytes[i] % 36];
-    return name;
-}
 
 FileTableOutcome WipeFileTable(const WipeTarget& target, const WipeControl& control) {
     FileTableOutcome outcome;

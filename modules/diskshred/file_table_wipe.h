@@ -28,7 +28,4 @@ struct FileTableOutcome {
 
 FileTableOutcome WipeFileTable(const WipeTarget& target, const WipeControl& control);
 
-// A random file name of length characters from [a-z0-9].
-std::string RandomName(size_t length);
-
 }  // namespace knr::diskshred

@@ -19,11 +19,12 @@
 #include <vector>
 
 #include "diskshred/fs_probe.h"
-#include "diskshred/keystream.h"
 #include "diskshred/reserve_lend.h"
 #include "diskshred/work_folder.h"
+#include "overwrite/aligned_buffer.h"
+#include "overwrite/pass_fill.h"
+#include "overwrite/random.h"
 #include "platform/unique_fd.h"
-#include "shredding/aligned_buffer.h"
 
 namespace knr::diskshred {
 namespace {
@@ -80,20 +81,21 @@ public:
 
     // Writes pass bytes of stream into fd from 0 up to cap. With fill set, a full disk ends
     // the file (after shrinking the writes down to one block); otherwise it is a failure.
-    Stream Write(int fd, const shredding::Pass& pass, const AesKey& key, uint64_t stream, uint64_t cap, bool fill,
+    Stream Write(int fd, const overwrite::Pass& pass, const overwrite::StreamKey& key, uint64_t stream, uint64_t cap, bool fill,
                  uint64_t* written) {
-        shredding::AlignedBuffer buffer(kPassChunkSize);
-        const std::span<uint8_t> chunk(buffer.Data(), kPassChunkSize);
-        size_t used = kPassChunkSize;
+        const overwrite::StreamKey numbered = overwrite::NumberedStream(key, stream);
+        overwrite::AlignedBuffer buffer(overwrite::kPassBlockSize);
+        size_t used = overwrite::kPassBlockSize;
         uint64_t offset = 0;
-        size_t limit = kPassChunkSize;
+        size_t limit = overwrite::kPassBlockSize;
         while (offset < cap) {
             if (control_.ShouldStop()) return *written = offset, Stream::Stopped;
-            if (used == kPassChunkSize) {
-                if (!FillPassBytes(pass, key, stream, offset, chunk)) return Stream::Failed;
+            if (used == overwrite::kPassBlockSize) {
+                if (!overwrite::FillPassBytes(pass, numbered, offset, buffer.Data(), overwrite::kPassBlockSize))
+                    return Stream::Failed;
                 used = 0;
             }
-            const size_t n = static_cast<size_t>(std::min<uint64_t>({kPassChunkSize - used, limit, cap - offset}));
+            const size_t n = static_cast<size_t>(std::min<uint64_t>({overwrite::kPassBlockSize - used, limit, cap - offset}));
             const ssize_t r = io_.write(fd, buffer.Data() + used, n, static_cast<off_t>(offset));
             if (r > 0) {
                 offset += static_cast<uint64_t>(r);
@@ -112,13 +114,14 @@ public:
         return Stream::Ok;
     }
 
-    bool Verify(int fd, const shredding::Pass& pass, const AesKey& key, uint64_t stream, uint64_t size) {
+    bool Verify(int fd, const overwrite::Pass& pass, const overwrite::StreamKey& key, uint64_t stream, uint64_t size) {
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-        std::vector<uint8_t> expected(kPassChunkSize);
-        std::vector<uint8_t> back(kPassChunkSize);
-        for (uint64_t offset = 0; offset < size; offset += kPassChunkSize) {
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(kPassChunkSize, size - offset));
-            if (!FillPassBytes(pass, key, stream, offset, {expected.data(), n}) ||
+        const overwrite::StreamKey numbered = overwrite::NumberedStream(key, stream);
+        std::vector<uint8_t> expected(overwrite::kPassBlockSize);
+        std::vector<uint8_t> back(overwrite::kPassBlockSize);
+        for (uint64_t offset = 0; offset < size; offset += overwrite::kPassBlockSize) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(overwrite::kPassBlockSize, size - offset));
+            if (!overwrite::FillPassBytes(pass, numbered, offset, expected.data(), n) ||
                 ::pread(fd, back.data(), n, static_cast<off_t>(offset)) != static_cast<ssize_t>(n) ||
                 std::memcmp(back.data(), expected.data(), n) != 0)
                 return false;
@@ -171,7 +174,7 @@ struct FileFill {
     bool synced = false;
 };
 
-FileFill FillOne(Filler& filler, const FillPlace& place, const shredding::Pass& pass, const AesKey& key,
+FileFill FillOne(Filler& filler, const FillPlace& place, const overwrite::Pass& pass, const overwrite::StreamKey& key,
                  uint64_t stream) {
     FileFill fill;
     fill.file = {place.prefix + std::to_string(stream), stream};
@@ -216,8 +219,8 @@ std::optional<int32_t> Settle(const FileFill& fill, std::vector<FillFile>* files
 
 // Makes fill files one at a time from stream number next on, each synced at once and taking
 // what is left, until one takes nothing.
-int32_t FillOneByOne(Filler& filler, const FillIo& io, const FillPlace& place, const shredding::Pass& pass,
-                     const AesKey& key, uint64_t next, std::vector<FillFile>* files) {
+int32_t FillOneByOne(Filler& filler, const FillIo& io, const FillPlace& place, const overwrite::Pass& pass,
+                     const overwrite::StreamKey& key, uint64_t next, std::vector<FillFile>* files) {
     bool full = false;
     for (;;) {
         FileFill fill = FillOne(filler, place, pass, key, next++);
@@ -230,7 +233,7 @@ int32_t FillOneByOne(Filler& filler, const FillIo& io, const FillPlace& place, c
 // taking the next file, until one of them meets the full disk; the files of such a round (at
 // most kSyncBatch) are synced together, with one file-system sync, because every sync stalls
 // the device's queue. Then one file at a time takes what is left.
-int32_t FillBlocks(Filler& filler, const FillIo& io, int workFd, const shredding::Pass& pass, const AesKey& key,
+int32_t FillBlocks(Filler& filler, const FillIo& io, int workFd, const overwrite::Pass& pass, const overwrite::StreamKey& key,
                    std::vector<FillFile>* files) {
     const FillPlace place{workFd, "f", Direct::Preferred};
     uint64_t next = 0;
@@ -269,7 +272,7 @@ int32_t FillBlocks(Filler& filler, const FillIo& io, int workFd, const shredding
 }
 
 // Small files whose data lives in the record table (NTFS): fill the free records too.
-void FillRecords(Filler& filler, const FillIo& io, int workFd, const shredding::Pass& pass, const AesKey& key,
+void FillRecords(Filler& filler, const FillIo& io, int workFd, const overwrite::Pass& pass, const overwrite::StreamKey& key,
                  uint64_t freeRecords, const WipeControl& control, std::vector<FillFile>* files) {
     const uint64_t limit = std::min<uint64_t>(freeRecords, kRecordFileLimit);
     for (uint64_t i = 0; i < limit && !control.ShouldStop(); ++i) {
@@ -285,7 +288,7 @@ void FillRecords(Filler& filler, const FillIo& io, int workFd, const shredding::
 
 // Overwrites the fill files [begin, end) in place with a later pass, the writers side by side
 // and around the page cache where the file system allows it, then syncs them together.
-Stream OverwriteBatch(Filler& filler, const FillIo& io, int workFd, const shredding::Pass& pass, const AesKey& key,
+Stream OverwriteBatch(Filler& filler, const FillIo& io, int workFd, const overwrite::Pass& pass, const overwrite::StreamKey& key,
                       const std::vector<FillFile>& files, size_t begin, size_t end) {
     std::vector<platform::UniqueFd> fds(end - begin);
     std::vector<Stream> streams(end - begin, Stream::Ok);
@@ -311,10 +314,10 @@ Stream OverwriteBatch(Filler& filler, const FillIo& io, int workFd, const shredd
 
 // Later passes: the same files, overwritten in place; the last pass verified when the method
 // asks for it.
-int32_t OverwriteFiles(Filler& filler, const FillIo& io, int workFd, const shredding::PassPlan& plan,
-                       const std::vector<FillFile>& files, AesKey* key) {
+int32_t OverwriteFiles(Filler& filler, const FillIo& io, int workFd, const overwrite::PassPlan& plan,
+                       const std::vector<FillFile>& files, overwrite::StreamKey* key) {
     for (size_t p = 1; p < plan.passes.size(); ++p) {
-        if (!NewAesKey(key)) return KNR_DISK_WRITE_ERROR;
+        if (!overwrite::NewStreamKey(key)) return KNR_DISK_WRITE_ERROR;
         for (size_t begin = 0; begin < files.size(); begin += kSyncBatch) {
             const size_t end = std::min(files.size(), begin + kSyncBatch);
             const Stream stream = OverwriteBatch(filler, io, workFd, plan.passes[p], *key, files, begin, end);
@@ -334,11 +337,11 @@ int32_t OverwriteFiles(Filler& filler, const FillIo& io, int workFd, const shred
 // and overwritten with every pass; filled around the page cache, taken through all passes and
 // removed again (committed by a file-system sync) before the reserve comes back, so the file
 // system is without it only for the moments this takes.
-int32_t WipeReserve(Filler& filler, const FillIo& io, const WipeTarget& target, const shredding::PassPlan& plan,
+int32_t WipeReserve(Filler& filler, const FillIo& io, const WipeTarget& target, const overwrite::PassPlan& plan,
                     ReserveLend& lend, FreeSpaceOutcome* outcome) {
     if (!lend.Lend()) return KNR_DISK_DONE;
-    AesKey key;
-    if (!NewAesKey(&key)) return KNR_DISK_WRITE_ERROR;
+    overwrite::StreamKey key;
+    if (!overwrite::NewStreamKey(&key)) return KNR_DISK_WRITE_ERROR;
     std::vector<FillFile> files;
     int32_t result = FillOneByOne(filler, io, {target.workFd, "t", Direct::Required}, plan.passes[0], key, 0, &files);
     if (result == KNR_DISK_DONE) result = OverwriteFiles(filler, io, target.workFd, plan, files, &key);
@@ -366,15 +369,11 @@ bool TrimFreeSpace(int rootFd) {
 
 FreeSpaceOutcome WipeFreeSpace(const WipeTarget& target, int32_t method, const WipeControl& control,
                                WipeReporter& reporter, const FillIo& io) {
-    auto plan = shredding::PlanPasses(method, [] {
-        AesKey bytes;
-        NewAesKey(&bytes);
-        return bytes[0];
-    });
+    auto plan = overwrite::PlanPasses(method, overwrite::RandomByte);
     if (!plan || plan->passes.empty()) return {KNR_DISK_BAD_METHOD};
     FsFacts facts;
-    AesKey key;
-    if (!ReadFsFacts(target.mountPoint, &facts) || !NewAesKey(&key)) return {KNR_DISK_WRITE_ERROR};
+    overwrite::StreamKey key;
+    if (!ReadFsFacts(target.mountPoint, &facts) || !overwrite::NewStreamKey(&key)) return {KNR_DISK_WRITE_ERROR};
     FreeSpaceOutcome outcome;
     std::vector<FillFile> files;
     // Recorded now, while the disk still has room for the record.

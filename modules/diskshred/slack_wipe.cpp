@@ -15,8 +15,9 @@
 #include <cstring>
 #include <vector>
 
-#include "diskshred/keystream.h"
 #include "diskshred/work_folder.h"
+#include "overwrite/pass_fill.h"
+#include "overwrite/random.h"
 #include "platform/unique_fd.h"
 
 namespace knr::diskshred {
@@ -98,15 +99,14 @@ bool UnsafeFlags(int fd) {
 enum class SlackStep { Wiped, NoSlack, InUse, Failed };
 
 // Writes every pass over the slack of one open file and puts size and times back.
-SlackStep OverwriteSlack(int fd, const struct stat& st, uint64_t blockSize, const shredding::PassPlan& plan,
-                         const AesKey& key) {
+SlackStep OverwriteSlack(int fd, const struct stat& st, uint64_t blockSize, const overwrite::PassPlan& plan,
+                         const overwrite::StreamKey& key) {
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     const uint64_t slack = (blockSize - size % blockSize) % blockSize;
     std::vector<uint8_t> bytes(slack), back(slack);
     bool ok = true;
-    for (const shredding::Pass& pass : plan.passes) {
-        if (pass.random) ok = FillKeystream(key, st.st_ino, size, bytes);
-        else FillPattern(pass, size, bytes);
+    for (const overwrite::Pass& pass : plan.passes) {
+        ok = overwrite::FillPassBytes(pass, overwrite::NumberedStream(key, st.st_ino), size, bytes.data(), slack);
         ok = ok && ::pwrite(fd, bytes.data(), slack, static_cast<off_t>(size)) == static_cast<ssize_t>(slack) &&
              ::fdatasync(fd) == 0;
         if (!ok) break;
@@ -123,7 +123,7 @@ SlackStep OverwriteSlack(int fd, const struct stat& st, uint64_t blockSize, cons
 }
 
 SlackStep WipeOneFile(int rootFd, int workFd, const std::string& path, dev_t device, uint64_t blockSize,
-                      const shredding::PassPlan& plan, const AesKey& key) {
+                      const overwrite::PassPlan& plan, const overwrite::StreamKey& key) {
     platform::UniqueFd fd(OpenBeneath(rootFd, path, O_RDWR | O_NOATIME));
     if (!fd.Valid()) return errno == ETXTBSY ? SlackStep::InUse : SlackStep::Failed;
     struct stat st = {};
@@ -175,14 +175,10 @@ void RestorePendingSlack(int rootFd, int workFd) {
 SlackOutcome WipeFileSlack(int rootFd, int workFd, int32_t method,
                            const WipeControl& control, WipeReporter& reporter) {
     SlackOutcome outcome;
-    auto plan = shredding::PlanPasses(method, [] {
-        AesKey bytes;
-        NewAesKey(&bytes);
-        return bytes[0];
-    });
-    AesKey key;
+    auto plan = overwrite::PlanPasses(method, overwrite::RandomByte);
+    overwrite::StreamKey key;
     if (!plan) return {KNR_DISK_BAD_METHOD};
-    if (!NewAesKey(&key)) return {KNR_DISK_WRITE_ERROR};
+    if (!overwrite::NewStreamKey(&key)) return {KNR_DISK_WRITE_ERROR};
     struct stat rootStat = {};
     if (::fstat(rootFd, &rootStat) != 0) return {KNR_DISK_WRITE_ERROR};
     struct statvfs fs = {};

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "knr/abi/disk_engine.h"
 #include "platform/named_objects.h"
 
 namespace knr::diskshred {
@@ -62,8 +63,8 @@ int WipeControl::CaughtSignal() { return g_caughtSignal.load(); }
 bool WipeControl::ShouldStop() const {
     for (;;) {
         if (SignalCaught()) return true;
-        if (auto abort = platform::OpenNamedEvent("DiskShredAbort"); abort && abort->IsSet()) return true;
-        auto pause = platform::OpenNamedEvent("DiskShredPause");
+        if (auto abort = platform::OpenNamedEvent(kKnrDiskAbortEventName); abort && abort->IsSet()) return true;
+        auto pause = platform::OpenNamedEvent(kKnrDiskPauseEventName);
         if (!pause || pause->IsSet()) return false;
         pause->Wait(std::chrono::milliseconds(100));
     }

@@ -53,8 +53,8 @@ void WipeReporter::FreeSpaceWritten(uint64_t bytesWritten) {
 void WipeReporter::FileTableStarted() { platform::SendToSink(sink_, KNR_MSG_FILE_TABLE_STARTED, threadId_, 0); }
 
 void WipeReporter::FileTableDone(char letter, int32_t result) {
-    const uint32_t low = static_cast<uint32_t>(result + 500) & 0xFFFF;
-    const uint32_t high = static_cast<uint32_t>(static_cast<uint8_t>(letter)) << 16;
+    const uint32_t low = static_cast<uint32_t>(result + KNR_FILE_TABLE_RESULT_BIAS) & 0xFFFF;
+    const uint32_t high = static_cast<uint32_t>(static_cast<uint8_t>(letter)) << KNR_MSG_LETTER_SHIFT;
     platform::SendToSink(sink_, KNR_MSG_FILE_TABLE_DONE, 0, static_cast<intptr_t>(high | low));
 }
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "diskshred/knr_diskshred.h"
+#include "knr/abi/disk_engine.h"
 
 namespace knr::diskshred {
 

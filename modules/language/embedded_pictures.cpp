@@ -2,8 +2,8 @@
 // ("GetBitmapResource", the same in every module that has pictures).
 #include "language/embedded_data.h"
 
-#include "foundation/strings.h"
-#include "language/language_abi.h"
+#include "text/strings.h"
+#include "knr/abi/language.h"
 
 namespace knr::lang {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "foundation/strings.h"
+#include "text/strings.h"
 
 namespace knr::lang {
 

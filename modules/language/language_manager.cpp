@@ -1,5 +1,5 @@
 // The language manager "KNRLanguage.dll": lists the language modules of a folder for a
-// version and tells the user's language. Exports are described in language_abi.h.
+// version and tells the user's language. Exports are described in knr/abi/language.h.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "language/language_abi.h"
+#include "knr/abi/language.h"
 #include "language/language_codes.h"
 #include "language/language_scan.h"
 

@@ -4,7 +4,7 @@
 
 #include "language/catalog.h"
 #include "language/embedded_data.h"
-#include "language/language_abi.h"
+#include "knr/abi/language.h"
 
 namespace {
 

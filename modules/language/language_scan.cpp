@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "platform/version_note.h"
 
 namespace knr::lang {

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "log/report_interface.h"
+#include "knr/abi/report.h"
 #include "platform/hive_file.h"
 #include "platform/paths.h"
 #include "platform/trusted_path.h"
@@ -31,11 +31,9 @@ std::string Quoted(const std::string& text) {
     return out + "\"";
 }
 
-std::string ServerKey() { return std::string("CLSID\\") + kReportClassId + "\\InprocServer32"; }
-
 bool AlreadyRegistered(const std::string& hivePath, const std::string& moduleFile) {
     const platform::Hive hive = platform::Hive::Load(hivePath);
-    const auto server = hive.Find(ServerKey(), "");
+    const auto server = hive.Find(ReportServerKey(), "");
     return server && server->type == platform::HiveValueType::Text && server->text == moduleFile;
 }
 
@@ -43,7 +41,7 @@ bool AlreadyRegistered(const std::string& hivePath, const std::string& moduleFil
 // so appending it leaves the rest of the hive untouched.
 std::string RegistrationText(bool newFile, const std::string& moduleFile) {
     std::string text = newFile ? "Windows Registry Editor Version 5.00\n" : "";
-    text += "\n[HKEY_LOCAL_MACHINE\\" + ServerKey() + "]\n";
+    text += "\n[HKEY_LOCAL_MACHINE\\" + ReportServerKey() + "]\n";
     text += "@=" + Quoted(moduleFile) + "\n";
     text += "\"ThreadingModel\"=\"Both\"\n";
     return text;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "component_setup.h"
-#include "log/report_interface.h"
+#include "knr/abi/report.h"
 #include "report_names.h"
 #include "xml_report.h"
 
@@ -45,7 +45,7 @@ public:
                       int32_t shredAlgorithm, const char* status, int32_t counterA, int32_t counterC,
                       int32_t counterB, const char* extra1, const char* extra2, const char* extra3) noexcept override {
         return Guarded([&] {
-            const Record record{Text(itemType), Text(path), Text(operationName), Text(drive), shredAlgorithm,
+            const ReportRecord record{Text(itemType), Text(path), Text(operationName), Text(drive), shredAlgorithm,
                                 Text(status), counterA, counterC, counterB, {Text(extra1), Text(extra2), Text(extra3)}};
             return report_.AddRecord(record) ? kReportOk : kReportFailed;
         });
@@ -53,7 +53,7 @@ public:
 
     int32_t SetRecordFields(const char* const* names, const char* const* values, int32_t count) noexcept override {
         return Guarded([&] {
-            RecordFields fields;
+            ReportRecordFields fields;
             for (int32_t i = 0; i < count && names && values; ++i) fields.emplace_back(Text(names[i]), Text(values[i]));
             report_.SetRecordFields(std::move(fields));
             return kReportOk;

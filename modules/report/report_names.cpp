@@ -2,15 +2,25 @@
 #include "report_names.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
-#include "foundation/settings_store.h"
-#include "foundation/strings.h"
-#include "log/report_interface.h"
+#include "knr/abi/report.h"
+#include "platform/hive_file.h"
+#include "text/strings.h"
 
 namespace knr::report {
 
 namespace {
+
+// The text value name of key in the machine-wide or the per-user hive, up to its first zero
+// character; none when it is missing or not a text.
+std::optional<std::string> HiveText(bool machineWide, const std::string& key, std::string_view name) {
+    const platform::HiveRoot root = machineWide ? platform::HiveRoot::Machine : platform::HiveRoot::User;
+    const auto value = platform::Hive::Load(platform::HivePath(root)).Find(key, name);
+    if (!value || value->type != platform::HiveValueType::Text) return std::nullopt;
+    return value->text.substr(0, value->text.find('\0'));
+}
 
 bool EntryExists(const std::string& path) {
     std::error_code error;
@@ -22,9 +32,9 @@ bool EntryExists(const std::string& path) {
 std::string OutputOption() {
     const std::string key = std::string("CLSID\\") + kReportClassId;
     for (const bool machineWide : {false, true}) {
-        const TextRead read = SettingsStore::ReadText(key, "OutputOption", machineWide);
-        if (read.found && IEquals(read.text, kNumbered)) return std::string(kNumbered);
-        if (read.found && IEquals(read.text, kOverwrite)) return std::string(kOverwrite);
+        const std::optional<std::string> text = HiveText(machineWide, key, "OutputOption");
+        if (text && IEquals(*text, kNumbered)) return std::string(kNumbered);
+        if (text && IEquals(*text, kOverwrite)) return std::string(kOverwrite);
     }
     return std::string(kOverwrite);
 }

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/strings.h"
+#include "text/percent_coding.h"
+#include "text/strings.h"
 #include "xml_text.h"
 
 namespace knr::report {
@@ -63,7 +64,7 @@ void XmlReport::Begin(std::string_view productName, std::string_view programVers
     root_.append_attribute("version").set_value(XmlText(programVersion).c_str());
 }
 
-bool XmlReport::AddRecord(const Record& r) {
+bool XmlReport::AddRecord(const ReportRecord& r) {
     if (!records_ && !recordsFailed_) {
         records_.reset(std::tmpfile());
         recordsFailed_ = !records_;
@@ -96,7 +97,7 @@ bool XmlReport::AddRecord(const Record& r) {
     } else {
         // Names that are not UTF-8 text are kept byte for byte.
         path.append_attribute("encoding").set_value("percent");
-        path.text().set(PercentEncoded(r.path).c_str());
+        path.text().set(PercentEncode(r.path, PercentPlain::PrintableAscii).c_str());
     }
     FileWriter writer(records_.get());
     record.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8, 2);

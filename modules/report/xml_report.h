@@ -14,23 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "knr/abi/report.h"
+
 namespace knr::report {
-
-struct Record {
-    std::string itemType;
-    std::string path;
-    std::string operationName;
-    std::string drive;
-    int32_t shredAlgorithm = 0;
-    std::string status;
-    int32_t counterA = 0;
-    int32_t counterC = 0;
-    int32_t counterB = 0;
-    std::string extra[3];
-};
-
-// Named values of one record, written as attributes in their order.
-using RecordFields = std::vector<std::pair<std::string, std::string>>;
 
 class XmlReport {
 public:
@@ -39,8 +25,8 @@ public:
     void Begin(std::string_view productName, std::string_view programVersion);
     // Status words are written in lower case ("successful", "failed"), whatever case they
     // come in; the fields set before are written beside the fixed attributes, then dropped.
-    bool AddRecord(const Record& record);
-    void SetRecordFields(RecordFields fields) { fields_ = std::move(fields); }
+    bool AddRecord(const ReportRecord& record);
+    void SetRecordFields(ReportRecordFields fields) { fields_ = std::move(fields); }
     // The section's reference for AddValue.
     std::string AddSection(std::string_view name);
     bool AddValue(std::string_view section, std::string_view type, std::string_view name, std::string_view value);
@@ -61,7 +47,7 @@ private:
     int64_t recordCount_ = 0;
     int sectionCount_ = 0;
     bool recordsFailed_ = false;
-    RecordFields fields_;
+    ReportRecordFields fields_;
 };
 
 }  // namespace knr::report

@@ -1,9 +1,7 @@
 // Making outside text (file names are bytes on this platform) fit into XML.
 #include "xml_text.h"
 
-#include <cstdio>
-
-#include "foundation/strings.h"
+#include "text/strings.h"
 
 namespace knr::report {
 
@@ -44,21 +42,6 @@ bool IsXmlText(std::string_view text) {
         i += n;
     }
     return true;
-}
-
-std::string PercentEncoded(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && c != '%') {
-            out += c;
-        } else {
-            char code[4];
-            std::snprintf(code, sizeof code, "%%%02X", byte);
-            out += code;
-        }
-    }
-    return out;
 }
 
 }  // namespace knr::report

@@ -12,7 +12,5 @@ namespace knr::report {
 std::string XmlText(std::string_view text);
 // Whether the text is valid UTF-8 without such control characters.
 bool IsXmlText(std::string_view text);
-// Every byte outside printable ASCII, and "%", as "%XX".
-std::string PercentEncoded(std::string_view text);
 
 }  // namespace knr::report

@@ -1,7 +1,7 @@
 // The picture module "KNRResource.dll": the pictures that every language shares, found by
 // name or by number.
 #include "language/embedded_data.h"
-#include "language/language_abi.h"
+#include "knr/abi/language.h"
 
 extern "C" {
 

@@ -1,4 +1,4 @@
-// Entry kinds and the safety checks, over statx, statfs and file leases.
+// Entry kinds and the safety checks, over the platform's entry details, statfs and file leases.
 #include "shredding/entry_checks.h"
 
 #include <fcntl.h>
@@ -9,16 +9,19 @@
 
 #include <cerrno>
 
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
+#include "platform/entry_details.h"
 
 namespace knr::shredding {
 namespace {
 
-EntryKind KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return EntryKind::Folder;
-    if (S_ISREG(mode)) return EntryKind::RegularFile;
-    if (S_ISLNK(mode)) return EntryKind::Link;
-    return EntryKind::Special;
+EntryKind KindOf(platform::EntryKind kind) {
+    switch (kind) {
+        case platform::EntryKind::Folder: return EntryKind::Folder;
+        case platform::EntryKind::File: return EntryKind::RegularFile;
+        case platform::EntryKind::Link: return EntryKind::Link;
+        default: return EntryKind::Special;
+    }
 }
 
 // Kernel pseudo file systems by their magic numbers: control files that must never be written.
@@ -53,21 +56,18 @@ int32_t OpenFailure(int error) {
 }  // namespace
 
 int StatEntry(int dirFd, const char* name, EntryInfo& info) {
-    struct statx sx;
-    const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
-    if (::statx(dirFd, name, flags, STATX_BASIC_STATS | STATX_MNT_ID, &sx) != 0) {
-        return errno;
-    }
-    info.mode = sx.stx_mode;
-    info.kind = KindOf(sx.stx_mode);
-    info.size = sx.stx_size;
-    info.blockSize = sx.stx_blksize == 0 ? 4096 : sx.stx_blksize;
-    info.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    info.inode = sx.stx_ino;
-    info.links = sx.stx_nlink;
-    info.hasMountId = (sx.stx_mask & STATX_MNT_ID) != 0;
-    info.mountId = sx.stx_mnt_id;
-    info.modified = sx.stx_mtime.tv_sec;
+    const platform::EntryDetails details = platform::DetailsAt(dirFd, name, false);
+    if (!details.Exists()) return details.error;
+    info.mode = static_cast<mode_t>(details.mode);
+    info.kind = KindOf(details.kind);
+    info.size = details.size;
+    info.blockSize = details.blockSize;
+    info.device = static_cast<dev_t>(details.device);
+    info.inode = details.inode;
+    info.links = details.links;
+    info.hasMountId = details.mountId != 0;
+    info.mountId = details.mountId;
+    info.modified = details.modifiedSeconds;
     return 0;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 #include "shredding/link_census.h"
 #include "shredding/shred_engine.h"
 

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <thread>
 
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
+#include "overwrite/random.h"
 
 namespace knr::shredding {
 namespace {
@@ -20,27 +21,7 @@ void Fail(OverwriteItem& item, int32_t code, int error) {
     }
 }
 
-// The keystream of key from offset on into out; false on a cipher failure.
-bool StreamAt(const StreamKey& key, uint64_t offset, uint8_t* out, size_t length) {
-    try {
-        Keystream stream(key, offset);
-        return stream.Next(out, length);
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace
-
-void FillWithPattern(const Pass& pass, uint8_t* out, size_t length, size_t phase) {
-    if (pass.patternLength <= 1) {
-        std::memset(out, pass.pattern[0], length);
-        return;
-    }
-    for (size_t i = 0; i < length; ++i) {
-        out[i] = pass.pattern[(i + phase) % pass.patternLength];
-    }
-}
 
 BlockCursor::BlockCursor(const OverwriteItem& item) : item_(item) {
     if (!item_.ranges.empty()) offset_ = item_.ranges[0].begin;
@@ -52,7 +33,7 @@ bool BlockCursor::Next(uint64_t& offset, size_t& length) {
         const uint64_t end = item_.ranges.empty() ? item_.length : item_.ranges[range_].end;
         if (offset_ < end) {
             offset = offset_;
-            length = static_cast<size_t>(std::min<uint64_t>(PassRunner::kBlockSize, end - offset_));
+            length = static_cast<size_t>(std::min<uint64_t>(overwrite::kPassBlockSize, end - offset_));
             offset_ += length;
             return true;
         }
@@ -62,27 +43,27 @@ bool BlockCursor::Next(uint64_t& offset, size_t& length) {
 }
 
 PassRunner::PassRunner(FileOps& ops, RunControl& control)
-    : ops_(ops), control_(control), first_(kBlockSize) {}
+    : ops_(ops), control_(control), first_(overwrite::kPassBlockSize) {}
 
-AlignedBuffer& PassRunner::Second() {
-    if (!second_) second_ = std::make_unique<AlignedBuffer>(kBlockSize);
+overwrite::AlignedBuffer& PassRunner::Second() {
+    if (!second_) second_ = std::make_unique<overwrite::AlignedBuffer>(overwrite::kPassBlockSize);
     return *second_;
 }
 
-AlignedBuffer& PassRunner::ReadBack() {
-    if (!readBack_) readBack_ = std::make_unique<AlignedBuffer>(kBlockSize);
+overwrite::AlignedBuffer& PassRunner::ReadBack() {
+    if (!readBack_) readBack_ = std::make_unique<overwrite::AlignedBuffer>(overwrite::kPassBlockSize);
     return *readBack_;
 }
 
-bool PassRunner::Run(const PassPlan& plan, std::span<OverwriteItem> items, const BlockProgress& progress) {
+bool PassRunner::Run(const overwrite::PassPlan& plan, std::span<OverwriteItem> items, const BlockProgress& progress) {
     if (!control_.Proceed()) return false;
-    for (const Pass& pass : plan.passes) {
+    for (const overwrite::Pass& pass : plan.passes) {
         if (!pass.random) FillPattern(pass);
         for (OverwriteItem& item : items) {
             if (!Healthy(item)) continue;
             // A stop is seen between the files of a batch too: those not yet written stay untouched.
             if (control_.Aborted()) return false;
-            if (pass.random && !PooledRandom(item.key.bytes.data(), item.key.bytes.size())) {
+            if (pass.random && !overwrite::PooledRandom(item.key.bytes.data(), item.key.bytes.size())) {
                 Fail(item, kKnrShredInternalError, errno);
                 continue;
             }
@@ -95,7 +76,7 @@ bool PassRunner::Run(const PassPlan& plan, std::span<OverwriteItem> items, const
         if (!control_.Proceed()) return false;
     }
     if (plan.verify && !plan.passes.empty()) {
-        const Pass& last = plan.passes.back();
+        const overwrite::Pass& last = plan.passes.back();
         if (!last.random) FillPattern(last);
         for (OverwriteItem& item : items) {
             if (!Healthy(item)) continue;
@@ -106,25 +87,25 @@ bool PassRunner::Run(const PassPlan& plan, std::span<OverwriteItem> items, const
     return true;
 }
 
-void PassRunner::FillPattern(const Pass& pass) {
-    FillWithPattern(pass, first_.Data(), kBlockSize);
+void PassRunner::FillPattern(const overwrite::Pass& pass) {
+    overwrite::FillWithPattern(pass, first_.Data(), overwrite::kPassBlockSize);
     phaseFilled_[0] = phaseFilled_[1] = false;
 }
 
-uint8_t* PassRunner::PatternAt(const Pass& pass, uint64_t offset) {
+uint8_t* PassRunner::PatternAt(const overwrite::Pass& pass, uint64_t offset) {
     const size_t phase = pass.patternLength <= 1 ? 0 : static_cast<size_t>(offset % pass.patternLength);
     if (phase == 0) return first_.Data();
-    std::unique_ptr<AlignedBuffer>& buffer = phases_[phase - 1];
-    if (!buffer) buffer = std::make_unique<AlignedBuffer>(kBlockSize);
+    std::unique_ptr<overwrite::AlignedBuffer>& buffer = phases_[phase - 1];
+    if (!buffer) buffer = std::make_unique<overwrite::AlignedBuffer>(overwrite::kPassBlockSize);
     if (!phaseFilled_[phase - 1]) {
-        FillWithPattern(pass, buffer->Data(), kBlockSize, phase);
+        overwrite::FillWithPattern(pass, buffer->Data(), overwrite::kPassBlockSize, phase);
         phaseFilled_[phase - 1] = true;
     }
     return buffer->Data();
 }
 
-bool PassRunner::WritePass(const Pass& pass, OverwriteItem& item, const BlockProgress& progress) {
-    if (item.length >= 2 * kBlockSize) {
+bool PassRunner::WritePass(const overwrite::Pass& pass, OverwriteItem& item, const BlockProgress& progress) {
+    if (item.length >= 2 * overwrite::kPassBlockSize) {
         const int direct = ops_.OpenDirect(item.fd);
         if (direct >= 0) {
             const bool proceed = WriteTwoAtATime(pass, item, direct, progress);
@@ -155,7 +136,7 @@ bool PassRunner::WriteRandom(OverwriteItem& item, const BlockProgress& progress)
     if (!blocks.Next(offset, length)) return true;
     uint8_t* current = first_.Data();
     uint8_t* next = Second().Data();
-    if (!StreamAt(item.key, offset, current, length)) {
+    if (!overwrite::StreamAt(item.key, offset, current, length)) {
         Fail(item, kKnrShredInternalError, 0);
         return true;
     }
@@ -167,7 +148,7 @@ bool PassRunner::WriteRandom(OverwriteItem& item, const BlockProgress& progress)
         {
             std::jthread generator;
             if (more) {
-                generator = std::jthread([&] { generated = StreamAt(item.key, nextOffset, next, nextLength); });
+                generator = std::jthread([&] { generated = overwrite::StreamAt(item.key, nextOffset, next, nextLength); });
             }
             if (!WriteBlock(item, current, length, offset)) return true;
         }
@@ -188,7 +169,7 @@ bool PassRunner::WriteRandom(OverwriteItem& item, const BlockProgress& progress)
 // (the keystream from the block's offset; a pattern block is filled beforehand) and writes
 // it, whole aligned blocks through the direct descriptor, so the device has the next block
 // while the first one completes. Results are booked on this thread afterwards, in file order.
-bool PassRunner::WriteTwoAtATime(const Pass& pass, OverwriteItem& item, int directFd,
+bool PassRunner::WriteTwoAtATime(const overwrite::Pass& pass, OverwriteItem& item, int directFd,
                                  const BlockProgress& progress) {
     uint8_t* const buffers[2] = {first_.Data(), pass.random ? Second().Data() : first_.Data()};
     BlockCursor cursor(item);
@@ -199,7 +180,7 @@ bool PassRunner::WriteTwoAtATime(const Pass& pass, OverwriteItem& item, int dire
         size_t count = 0;
         for (; count < 2 && more; ++count) {
             uint8_t* buffer = pass.random ? buffers[count] : PatternAt(pass, offset);
-            const bool whole = length == kBlockSize && offset % AlignedBuffer::kAlignment == 0;
+            const bool whole = length == overwrite::kPassBlockSize && offset % overwrite::AlignedBuffer::kAlignment == 0;
             blocks[count] = BlockWrite{buffer, length, offset, whole ? directFd : item.fd};
             more = cursor.Next(offset, length);
         }
@@ -229,9 +210,9 @@ bool PassRunner::WriteTwoAtATime(const Pass& pass, OverwriteItem& item, int dire
     return true;
 }
 
-void PassRunner::FillAndWrite(const Pass& pass, const StreamKey& key, BlockWrite& block) {
+void PassRunner::FillAndWrite(const overwrite::Pass& pass, const overwrite::StreamKey& key, BlockWrite& block) {
     if (pass.random) {
-        block.generated = StreamAt(key, block.offset, block.buffer, block.length);
+        block.generated = overwrite::StreamAt(key, block.offset, block.buffer, block.length);
         if (!block.generated) return;
     }
     block.written = ops_.Write(block.fd, block.buffer, block.length, static_cast<off_t>(block.offset));
@@ -272,9 +253,9 @@ void PassRunner::SyncPass(std::span<OverwriteItem> items) {
 
 // Reads the last pass back from the disk (its cached pages dropped first) and compares it
 // with the pattern, or with the keystream regenerated from its key.
-void PassRunner::Verify(const Pass& pass, OverwriteItem& item) {
+void PassRunner::Verify(const overwrite::Pass& pass, OverwriteItem& item) {
     ops_.DropCache(item.fd);
-    AlignedBuffer& readBack = ReadBack();
+    overwrite::AlignedBuffer& readBack = ReadBack();
     BlockCursor blocks(item);
     uint64_t offset = 0;
     size_t length = 0;
@@ -282,7 +263,7 @@ void PassRunner::Verify(const Pass& pass, OverwriteItem& item) {
         if (control_.Aborted()) return;  // left unverified; the run then ends as aborted
         const uint8_t* expected = nullptr;
         if (pass.random) {
-            if (!StreamAt(item.key, offset, Second().Data(), length)) {
+            if (!overwrite::StreamAt(item.key, offset, Second().Data(), length)) {
                 Fail(item, kKnrShredInternalError, 0);
                 return;
             }

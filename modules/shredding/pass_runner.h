@@ -10,11 +10,12 @@
 #include <span>
 #include <vector>
 
-#include "shredding/aligned_buffer.h"
+#include "overwrite/aligned_buffer.h"
+#include "overwrite/keystream.h"
+#include "overwrite/methods.h"
+#include "overwrite/pass_fill.h"
 #include "shredding/file_ops.h"
-#include "shredding/keystream.h"
 #include "shredding/run_control.h"
-#include "shredding/shred_methods.h"
 
 namespace knr::shredding {
 
@@ -41,15 +42,11 @@ struct OverwriteItem {
     // The last pass was read back from the disk and matched.
     bool verified = false;
     // The key of the item's latest random pass (each file gets its own stream).
-    StreamKey key;
+    overwrite::StreamKey key;
 };
 
 class PassRunner {
 public:
-    // Bytes per block: a multiple of the page size and of 3, so three-byte patterns
-    // continue across blocks.
-    static constexpr size_t kBlockSize = 3u << 20;
-
     PassRunner(FileOps& ops, RunControl& control);
 
     // Called after every block of a single-file run with the item's bytes done so far.
@@ -57,10 +54,10 @@ public:
 
     // Runs plan over items. Failures mark their item and drop it from later passes.
     // Answers false when the run was aborted (the items are then left as they are).
-    bool Run(const PassPlan& plan, std::span<OverwriteItem> items, const BlockProgress& progress);
+    bool Run(const overwrite::PassPlan& plan, std::span<OverwriteItem> items, const BlockProgress& progress);
 
 private:
-    bool WritePass(const Pass& pass, OverwriteItem& item, const BlockProgress& progress);
+    bool WritePass(const overwrite::Pass& pass, OverwriteItem& item, const BlockProgress& progress);
     bool WriteRandom(OverwriteItem& item, const BlockProgress& progress);
     bool WriteBlock(OverwriteItem& item, const uint8_t* data, size_t length, uint64_t offset);
     // Books a write's outcome on the item; false when it failed.
@@ -75,32 +72,32 @@ private:
         ssize_t written = 0;
         bool generated = true;
     };
-    bool WriteTwoAtATime(const Pass& pass, OverwriteItem& item, int directFd, const BlockProgress& progress);
-    void FillAndWrite(const Pass& pass, const StreamKey& key, BlockWrite& block);
+    bool WriteTwoAtATime(const overwrite::Pass& pass, OverwriteItem& item, int directFd, const BlockProgress& progress);
+    void FillAndWrite(const overwrite::Pass& pass, const overwrite::StreamKey& key, BlockWrite& block);
     void SyncPass(std::span<OverwriteItem> items);
-    void Verify(const Pass& pass, OverwriteItem& item);
-    void FillPattern(const Pass& pass);
+    void Verify(const overwrite::Pass& pass, OverwriteItem& item);
+    void FillPattern(const overwrite::Pass& pass);
 
     // A block of the current pattern as it stands at offset in the file (a three-byte
     // pattern at the phase offset % 3 there).
-    uint8_t* PatternAt(const Pass& pass, uint64_t offset);
+    uint8_t* PatternAt(const overwrite::Pass& pass, uint64_t offset);
 
     // The second block buffer (random passes) and the read-back buffer (verification) are
     // made on first use: a zero pass never touches them.
-    AlignedBuffer& Second();
-    AlignedBuffer& ReadBack();
+    overwrite::AlignedBuffer& Second();
+    overwrite::AlignedBuffer& ReadBack();
 
     FileOps& ops_;
     RunControl& control_;
-    AlignedBuffer first_;
-    std::unique_ptr<AlignedBuffer> second_;
-    std::unique_ptr<AlignedBuffer> readBack_;
+    overwrite::AlignedBuffer first_;
+    std::unique_ptr<overwrite::AlignedBuffer> second_;
+    std::unique_ptr<overwrite::AlignedBuffer> readBack_;
     // The pattern at phases 1 and 2, made when a range starts there (sparse files only).
-    std::unique_ptr<AlignedBuffer> phases_[2];
+    std::unique_ptr<overwrite::AlignedBuffer> phases_[2];
     bool phaseFilled_[2] = {false, false};
 };
 
-// Walks an item's ranges in blocks of at most PassRunner::kBlockSize, in file order.
+// Walks an item's ranges in blocks of at most overwrite::kPassBlockSize, in file order.
 class BlockCursor {
 public:
     explicit BlockCursor(const OverwriteItem& item);
@@ -112,8 +109,5 @@ private:
     size_t range_ = 0;
     uint64_t offset_ = 0;
 };
-
-// Fills out with pattern bytes as if the stream started phase bytes before out.
-void FillWithPattern(const Pass& pass, uint8_t* out, size_t length, size_t phase = 0);
 
 }  // namespace knr::shredding

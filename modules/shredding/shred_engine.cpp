@@ -1,4 +1,22 @@
 // The walk over a target, the batches of small files, the removal of names, the reports.
+//
+// The path of one file, from the export to unlink:
+//  1. KNRShredFile (exports.cpp) builds an Engine; Run plans the method's passes (overwrite
+//     library), resolves the target's folder (Locate: the protected roots are refused) and
+//     walks the target twice: once to count and to take the census of names, once to work.
+//  2. HandleFile: a link is removed as a link, a device, FIFO or socket is reported and left;
+//     a regular file is opened without following links after the checks of entry_checks
+//     (write protection, a lease that shows another holder, still the same inode).
+//  3. CheckNames: a file with other names outside the job's targets is left (22) unless
+//     forced; one already overwritten under another name only loses this name.
+//  4. PlanOverwrite (allocation.cpp): the allocated ranges up to the size rounded to the
+//     block; holes stay holes, blocks shared with other files are left to them.
+//  5. PassRunner::Run: every pass over those ranges in 3 MiB blocks, then fdatasync (one
+//     file) or syncfs (a batch of small files); the last pass is read back where the method
+//     verifies.
+//  6. FlushBatch: truncate to 0, close; FinishBatchNames renames each file through ever
+//     shorter random names, syncs the folder, unlinks, syncs the folder again; the result
+//     callback gets one code per file (shared blocks and copy-on-write file systems say so).
 #include "shredding/shred_engine.h"
 
 #include <fcntl.h>
@@ -14,8 +32,9 @@
 #include <cstring>
 
 #include "shredding/allocation.h"
-#include "shredding/keystream.h"
+#include "overwrite/random.h"
 #include "platform/folder_guard.h"
+#include "platform/paths.h"
 #include "shredding/unique_fd.h"
 
 namespace knr::shredding {
@@ -70,12 +89,6 @@ std::string Join(const std::string& folder, const char* name) {
 
 bool HasWildcard(const std::string& component) { return component.find_first_of("*?") != std::string::npos; }
 
-uint8_t RandomByte() {
-    uint8_t byte = 0;
-    PooledRandom(&byte, 1);
-    return byte;
-}
-
 // Lengths of the successive random names: the original length, then halves down to 8.
 std::vector<size_t> RenameLengths(size_t original) {
     std::vector<size_t> lengths;
@@ -86,15 +99,6 @@ std::vector<size_t> RenameLengths(size_t original) {
         lengths.push_back(length);
     }
     return lengths;
-}
-
-std::string RandomName(size_t length) {
-    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name(length, 'a');
-    std::vector<uint8_t> bytes(length);
-    PooledRandom(bytes.data(), bytes.size());
-    for (size_t i = 0; i < length; ++i) name[i] = kAlphabet[bytes[i] % 36];
-    return name;
 }
 
 }  // namespace
@@ -140,7 +144,7 @@ int32_t Engine::ShredOlderThan(const std::string& folder, const std::string& dat
 }
 
 int32_t Engine::Run(const std::string& path, const Selection& selection) {
-    std::optional<PassPlan> plan = PlanPasses(options_.method, RandomByte);
+    std::optional<overwrite::PassPlan> plan = overwrite::PlanPasses(options_.method, overwrite::RandomByte);
     if (!plan) {
         Report(path, kKnrShredBadMethod, EINVAL);
         return kKnrShredBadMethod;
@@ -166,7 +170,7 @@ int32_t Engine::Run(const std::string& path, const Selection& selection) {
     }
     if (options_.progress != nullptr) {
         options_.progress(options_.target, 0, 0, total_, 0, 0, 0, control_.PauseEventAddress(), 0, 0, 0, 0,
-                          PassCount(options_.method), 0, 0);
+                          overwrite::PassCount(options_.method), 0, 0);
     }
     counting_ = false;
     runner_.emplace(ops_, control_);
@@ -176,8 +180,7 @@ int32_t Engine::Run(const std::string& path, const Selection& selection) {
 
 // Reads path as a target (a pattern in its last component, or a plain path) and locates it.
 int32_t Engine::Prepare(const std::string& path, const Selection& selection, Located& where, Selection& effective) {
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const std::string trimmed = platform::WithoutTrailingSlashes(path);
     const size_t slash = trimmed.rfind('/');
     where.pattern = selection.mode != Selection::Mode::OlderThan &&
                     HasWildcard(slash == std::string::npos ? trimmed : trimmed.substr(slash + 1));
@@ -553,13 +556,15 @@ void Engine::FinishBatchNames(Batch& batch) {
     ops_.SyncFolder(batch.folderFd);
 }
 
-// Renames name in folderFd through ever shorter random names; name follows the renames.
-// Answers 0 or an errno value (the entry then keeps the name it has).
+// Renames name in folderFd through ever shorter random names; name follows the renames. A
+// taken name is retried with a new one, every fourth try a character longer. Answers 0 or
+// an errno value (the entry then keeps the name it has).
 int Engine::RenameAway(int folderFd, std::string& name) {
     for (size_t length : RenameLengths(name.size())) {
         int rc = -EEXIST;
-        for (int attempt = 0; attempt < 16 && rc == -EEXIST; ++attempt) {
-            const std::string candidate = RandomName(length + static_cast<size_t>(attempt / 4));
+        for (int attempt = 0; attempt < kRenameAttempts && rc == -EEXIST; ++attempt) {
+            const std::string candidate =
+                overwrite::RandomName(length + static_cast<size_t>(attempt / kTriesPerNameLength));
             rc = ops_.Rename(folderFd, name.c_str(), candidate.c_str());
             if (rc == 0) name = candidate;
         }
@@ -576,7 +581,7 @@ void Engine::ProgressOfBlock(const OverwriteItem& item, uint64_t bytes) {
     lastPercent_ = percent;
     options_.progress(options_.target, percent, 0, total_, 0, 0, 0, control_.PauseEventAddress(), 0,
                       static_cast<uint32_t>(bytes), static_cast<uint32_t>(bytes >> 32), item.passesDone,
-                      PassCount(options_.method), finished_, 0);
+                      overwrite::PassCount(options_.method), finished_, 0);
 }
 
 void Engine::ReportDone(const std::string& path, int32_t result, int32_t systemError, const OverwriteItem* item) {
@@ -584,9 +589,9 @@ void Engine::ReportDone(const std::string& path, int32_t result, int32_t systemE
     ++finished_;
     if (options_.progress != nullptr) {
         const uint64_t bytes = item != nullptr ? item->bytesWritten : 0;
-        options_.progress(options_.target, 200, 0, total_, 0, 0, 0, control_.PauseEventAddress(), 0,
+        options_.progress(options_.target, kKnrShredEntryFinished, 0, total_, 0, 0, 0, control_.PauseEventAddress(), 0,
                           static_cast<uint32_t>(bytes), static_cast<uint32_t>(bytes >> 32),
-                          item != nullptr ? item->passesDone : 0, PassCount(options_.method), finished_,
+                          item != nullptr ? item->passesDone : 0, overwrite::PassCount(options_.method), finished_,
                           item != nullptr && item->verified ? 1 : 0);
     }
     if (options_.result != nullptr) options_.result(options_.target, path.c_str(), 0, result, systemError);

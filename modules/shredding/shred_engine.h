@@ -14,11 +14,11 @@
 
 #include "shredding/entry_checks.h"
 #include "shredding/file_ops.h"
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 #include "shredding/link_census.h"
 #include "shredding/pass_runner.h"
 #include "shredding/run_control.h"
-#include "shredding/shred_methods.h"
+#include "overwrite/methods.h"
 
 namespace knr::shredding {
 
@@ -37,6 +37,9 @@ public:
     static constexpr uint64_t kBatchFileLimit = 1u << 20;
     static constexpr size_t kBatchFiles = 512;
     static constexpr uint64_t kBatchBytes = 32u << 20;
+    // Tries at a random name that is not taken yet, and how many of them share one length.
+    static constexpr int kRenameAttempts = 16;
+    static constexpr int kTriesPerNameLength = 4;
 
     Engine(const EngineOptions& options, FileOps& ops);
 
@@ -81,7 +84,7 @@ private:
     EngineOptions options_;
     FileOps& ops_;
     RunControl control_;
-    PassPlan plan_;
+    overwrite::PassPlan plan_;
     std::optional<PassRunner> runner_;
     // The names of multiply linked files: the job's census, or this call's own.
     std::shared_ptr<LinkCensus> job_;

@@ -4,9 +4,9 @@
 #include <array>
 #include <charconv>
 
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "log/log_paths.h"
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 
 namespace knr {
 namespace {

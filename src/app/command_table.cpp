@@ -4,7 +4,7 @@
 #include <array>
 
 #include "app/command_rows.h"
-#include "foundation/strings.h"
+#include "text/strings.h"
 
 namespace knr {
 namespace {

@@ -5,7 +5,7 @@
 #include "app/desktop_integration.h"
 #include "foundation/engine_module.h"
 #include "foundation/format_text.h"
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "foundation/text_service.h"
 #include "job/message_line.h"
 #include "platform/paths.h"

@@ -4,6 +4,7 @@
 // without any window.
 #include "app/command_rows.h"
 #include "job/job.h"
+#include "text/strings.h"
 #include "recycle/recycle_commands.h"
 
 #ifdef KNR_HAVE_GUI

@@ -8,8 +8,8 @@
 #include "app/checked_arguments.h"
 #include "app/command_arguments.h"
 #include "app/command_rows.h"
-#include "foundation/strings.h"
 #include "job/job.h"
+#include "text/strings.h"
 #include "shred/command_shred_job.h"
 
 namespace knr {

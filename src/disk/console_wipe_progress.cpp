@@ -61,7 +61,7 @@ ConsoleWipeProgress::ConsoleWipeProgress(std::function<void(const DiskMessage&)>
             return 0;
         },
         platform::SinkDelivery::Inline);
-    registration_ = std::make_unique<platform::NamedSinkRegistration>(kConsoleProgressSinkName, sink_);
+    registration_ = std::make_unique<platform::NamedSinkRegistration>(kKnrDiskProgressSinkName, sink_);
 }
 
 ConsoleWipeProgress::~ConsoleWipeProgress() { StopListening(); }

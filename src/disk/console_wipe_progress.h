@@ -21,8 +21,6 @@ class NamedSinkRegistration;
 
 namespace knr::disk {
 
-inline constexpr const char* kConsoleProgressSinkName = "DiskShredProgress";
-
 // The state behind the line; Apply answers whether the line changed.
 class WipeProgressLine {
 public:

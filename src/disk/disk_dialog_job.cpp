@@ -25,7 +25,7 @@ void RunWithProgress(CKNRDiskShred& dialog, const DiskJobChoice& choice, DiskPro
     const int32_t language = dialog.LanguageIndex();
     CKNRDiskProgress progress(choice.freeSpace, choice.slack, choice.fileTable, &log, language, window);
     progress.SetAlgorithm(choice.algorithm);
-    const platform::EventHandle pause = platform::CreateNamedEvent("DiskShredPause", true, true);
+    const platform::EventHandle pause = platform::CreateNamedEvent(kKnrDiskPauseEventName, true, true);
     pause->Set();
     volatile uint8_t abortFlag = 0;
     progress.SetPauseEvent(pause);

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "diskshred/knr_diskshred.h"
 #include "foundation/engine_module.h"
 #include "foundation/format_text.h"
 #include "foundation/text_service.h"
@@ -13,22 +12,17 @@
 namespace knr::disk {
 namespace {
 
-using FreeSpaceFn = int32_t(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
-using SlackFn = int32_t(const char*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
-using FreeSpaceSmFn = int32_t(int32_t, int32_t, KnrMessageSink*, int32_t);
-using SlackSmFn = int32_t(const char*, int32_t, KnrMessageSink*, int32_t);
-
 // Loads the module and answers the export, printing the matching message when either is
 // missing. withPath: the missing-module message names the path tried.
 template <typename Fn>
 Fn* Find(const EngineModule& module, const char* name, bool withPath) {
     if (!module.Loaded()) {
-        const std::string text = std::string("Could not locate necessary dll '") + kDiskModuleName + "'";
+        const std::string text = MissingModuleText(kKnrDiskModuleName);
         PrintMessage(withPath ? text + "\n" + module.Path() : text);
         return nullptr;
     }
     Fn* fn = module.Export<Fn>(name);
-    if (fn == nullptr) PrintMessage(std::string("Could not locate necessary dll '") + kDiskModuleName + "' (" + name + ")");
+    if (fn == nullptr) PrintMessage(MissingExportText(kKnrDiskModuleName, name));
     return fn;
 }
 
@@ -50,26 +44,26 @@ int32_t Explained(int32_t result, char letter) {
 }  // namespace
 
 int32_t WipeFreeDiskSpace(char letter, int32_t algorithm) {
-    EngineModule module(kDiskModuleName, PathCleaning::CollapseAll);
-    auto* fn = Find<FreeSpaceFn>(module, "KNRWipeFreeDiskSpace", true);
-    return fn ? Explained(fn(static_cast<unsigned char>(letter), algorithm, 0, 0, 0, 0, 0, 1), letter) : 0;
+    EngineModule module(kKnrDiskModuleName, PathCleaning::CollapseAll);
+    auto* fn = Find<KnrWipeFreeDiskSpaceFn>(module, kKnrWipeFreeDiskSpaceExport, true);
+    return fn ? Explained(fn(static_cast<unsigned char>(letter), algorithm, 0, KNR_DISK_SWITCH_OFF, 0, 0, 0, KNR_DISK_SWITCH_ON), letter) : 0;
 }
 
 int32_t WipeFileSlack(char letter, int32_t algorithm) {
-    EngineModule module(kDiskModuleName, PathCleaning::CollapseAll);
-    auto* fn = Find<SlackFn>(module, "KNRWipeFileSlack", false);
+    EngineModule module(kKnrDiskModuleName, PathCleaning::CollapseAll);
+    auto* fn = Find<KnrWipeFileSlackFn>(module, kKnrWipeFileSlackExport, false);
     return fn ? Explained(fn(RootText(letter).c_str(), algorithm, 0, 0, 0, 0, 0, 0), letter) : 0;
 }
 
 int32_t WipeFreeDiskSpaceSM(char letter, int32_t algorithm, KnrMessageSink* sink, int32_t fileTable) {
-    EngineModule module(kDiskModuleName, PathCleaning::CollapseAll);
-    auto* fn = Find<FreeSpaceSmFn>(module, "KNRWipeFreeDiskSpaceSM", false);
+    EngineModule module(kKnrDiskModuleName, PathCleaning::CollapseAll);
+    auto* fn = Find<KnrWipeFreeDiskSpaceSMFn>(module, kKnrWipeFreeDiskSpaceSMExport, false);
     return fn ? Explained(fn(static_cast<unsigned char>(letter), algorithm, sink, fileTable), letter) : 0;
 }
 
 int32_t WipeFileSlackSM(char letter, int32_t algorithm, KnrMessageSink* sink) {
-    EngineModule module(kDiskModuleName, PathCleaning::CollapseAll);
-    auto* fn = Find<SlackSmFn>(module, "KNRWipeFileSlackSM", false);
+    EngineModule module(kKnrDiskModuleName, PathCleaning::CollapseAll);
+    auto* fn = Find<KnrWipeFileSlackSMFn>(module, kKnrWipeFileSlackSMExport, false);
     return fn ? Explained(fn(RootText(letter).c_str(), algorithm, sink, 0), letter) : 0;
 }
 

@@ -6,11 +6,9 @@
 
 #include <cstdint>
 
-struct KnrMessageSink;
+#include "knr/abi/disk_engine.h"
 
 namespace knr::disk {
-
-inline constexpr const char* kDiskModuleName = "KNRDiskShred.dll";
 
 // Free space of the drive letter (letter, algorithm, 0, 0, 0, 0, 0, 1).
 int32_t WipeFreeDiskSpace(char letter, int32_t algorithm);

@@ -10,49 +10,51 @@ DiskMessage Completion(DiskMessageKind kind, uintptr_t wParam, intptr_t lParam, 
     m.kind = kind;
     m.threadId = static_cast<uint32_t>(wParam);
     const uint32_t l = static_cast<uint32_t>(lParam);
-    m.result = bias == 0 ? static_cast<int16_t>(l & 0xFFFF) : static_cast<int32_t>(l & 0xFFFF) - bias;
-    m.letter = static_cast<char>((l >> 16) & 0xFF);
+    const uint32_t low = l & 0xFFFF;
+    m.result = bias == 0 ? static_cast<int16_t>(low) : static_cast<int32_t>(low) - bias;
+    m.letter = static_cast<char>((l >> KNR_MSG_LETTER_SHIFT) & 0xFF);
     return m;
 }
 
 }  // namespace
 
 DiskMessage DecodeDiskMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    const uint32_t number = message & 0xFFFF;
-    const uint32_t group = number & 0xFF;
+    const uint32_t number = message & KNR_MSG_NUMBER_MASK;
+    const uint32_t group = number & KNR_MSG_GROUP_MASK;
     DiskMessage m;
     m.threadId = static_cast<uint32_t>(wParam);
-    if (group == 0x40) {
+    if (group == KNR_MSG_GROUP_THREAD) {
         m.kind = DiskMessageKind::ThreadStarted;
         return m;
     }
-    if (group < 0xFD) return m;
+    if (group < KNR_MSG_GROUP_FILE_TABLE) return m;
     m.kind = DiskMessageKind::Ignored;
     const int32_t l32 = static_cast<int32_t>(lParam);
     switch (number) {
-        case 0x10FF:
+        case KNR_MSG_DISK_TOTAL_FILES:
             m.kind = DiskMessageKind::DiskTotalFiles;
             m.count = static_cast<int32_t>(wParam);
             m.value = l32;  // sign-extended to 64 bits
             break;
-        case 0x20FF:
-            if (l32 == 500 || l32 == 501) {
+        case KNR_MSG_DISK_CURRENT_FILES:
+            if (l32 == KNR_FILE_TABLE_RESULT_BIAS || l32 == KNR_FILE_TABLE_RESULT_BIAS + 1) {
                 m.kind = DiskMessageKind::FileTableResult;
-                m.result = l32 - 500;
+                m.result = l32 - KNR_FILE_TABLE_RESULT_BIAS;
             } else {
                 m.kind = DiskMessageKind::DiskCurrentFiles;
                 m.count = l32;
             }
             break;
-        case 0x30FF: return Completion(DiskMessageKind::FreeSpaceDone, wParam, lParam, 0);
-        case 0x50FF: m.kind = DiskMessageKind::FreeSpaceEstimate, m.value = l32; break;
-        case 0x51FF: m.kind = DiskMessageKind::FreeSpaceSpeed, m.value = l32; break;
-        case 0x10FE: m.kind = DiskMessageKind::SlackTotalFiles, m.count = l32; break;
-        case 0x20FE: m.kind = DiskMessageKind::SlackProgress, m.count = l32; break;
-        case 0x30FE: return Completion(DiskMessageKind::SlackDone, wParam, lParam, 0);
-        case 0x20FD: m.kind = DiskMessageKind::FileTableStarted; break;
-        case 0x30FD: return Completion(DiskMessageKind::FileTableDone, wParam, lParam, 500);
-        case 0x40FD:
+        case KNR_MSG_FREE_SPACE_DONE: return Completion(DiskMessageKind::FreeSpaceDone, wParam, lParam, 0);
+        case KNR_MSG_FREE_SPACE_ESTIMATE: m.kind = DiskMessageKind::FreeSpaceEstimate, m.value = l32; break;
+        case KNR_MSG_FREE_SPACE_SPEED: m.kind = DiskMessageKind::FreeSpaceSpeed, m.value = l32; break;
+        case KNR_MSG_SLACK_TOTAL_FILES: m.kind = DiskMessageKind::SlackTotalFiles, m.count = l32; break;
+        case KNR_MSG_SLACK_PROGRESS: m.kind = DiskMessageKind::SlackProgress, m.count = l32; break;
+        case KNR_MSG_SLACK_DONE: return Completion(DiskMessageKind::SlackDone, wParam, lParam, 0);
+        case KNR_MSG_FILE_TABLE_STARTED: m.kind = DiskMessageKind::FileTableStarted; break;
+        case KNR_MSG_FILE_TABLE_DONE:
+            return Completion(DiskMessageKind::FileTableDone, wParam, lParam, KNR_FILE_TABLE_RESULT_BIAS);
+        case KNR_MSG_RESERVE_RESTORED:
             m.kind = DiskMessageKind::ReserveRestored;
             m.value = static_cast<int64_t>(wParam);
             m.letter = static_cast<char>(lParam & 0xFF);

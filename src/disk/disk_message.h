@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "knr/abi/disk_engine.h"
+
 namespace knr::disk {
 
 enum class DiskMessageKind {

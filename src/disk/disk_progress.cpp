@@ -289,7 +289,7 @@ void CKNRDiskProgress::PressAbort() {
     if (paused_) return;
     view_.SetControlText(View::kAbort, Text("aborting_operation"));
     if (abortFlag_ != nullptr) *abortFlag_ = 1;
-    if (!abortEvent_) abortEvent_ = platform::CreateNamedEvent("DiskShredAbort", true, true);
+    if (!abortEvent_) abortEvent_ = platform::CreateNamedEvent(kKnrDiskAbortEventName, true, true);
     abortEvent_->Set();
 }
 

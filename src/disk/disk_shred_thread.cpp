@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "disk/disk_engine.h"
-#include "diskshred/knr_diskshred.h"
+#include "knr/abi/disk_engine.h"
 #include "platform/message_sink.h"
 #include "platform/thread_id.h"
 
@@ -24,7 +24,7 @@ KnrMessageSink* AskForProgressWindow(KnrMessageSink* owner) {
 }
 
 intptr_t Completion(char letter, int32_t result) {
-    const uint32_t high = static_cast<uint32_t>(static_cast<unsigned char>(letter)) << 16;
+    const uint32_t high = static_cast<uint32_t>(static_cast<unsigned char>(letter)) << KNR_MSG_LETTER_SHIFT;
     return static_cast<intptr_t>(high | (static_cast<uint32_t>(result) & 0xFFFF));
 }
 
@@ -34,7 +34,8 @@ void DiskShredThreadMain(const DiskShredThreadData& data) {
     KnrMessageSink* window = AskForProgressWindow(data.owner);
     const uintptr_t threadId = platform::CurrentThreadId();
     if (data.freeSpace) {
-        const int32_t result = WipeFreeDiskSpaceSM(data.letter, data.algorithm, window, data.fileTable ? 1 : 0);
+        const int32_t fileTable = data.fileTable ? KNR_DISK_SWITCH_ON : KNR_DISK_SWITCH_OFF;
+        const int32_t result = WipeFreeDiskSpaceSM(data.letter, data.algorithm, window, fileTable);
         std::printf("KNRWipeFreeDiskSpaceSM returned: %d\n", result);
         std::fflush(stdout);
         if (window != nullptr)

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "disk/disk_progress.h"
-#include "diskshred/knr_diskshred.h"
+#include "knr/abi/disk_engine.h"
 #include "foundation/format_text.h"
 #include "foundation/text_service.h"
 #include "platform/message_sink.h"

@@ -15,7 +15,7 @@
 #include "disk/disk_message.h"
 #include "disk/reserve_notice.h"
 #include "foundation/format_text.h"
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "foundation/text_service.h"
 #include "job/job.h"
 #include "log/operation_log.h"
@@ -42,7 +42,7 @@ public:
 private:
     void Watch() {
         while (!done_ && !event_) {
-            if (Job::Interrupted()) event_ = platform::CreateNamedEvent("DiskShredAbort", true, true);
+            if (Job::Interrupted()) event_ = platform::CreateNamedEvent(kKnrDiskAbortEventName, true, true);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
@@ -113,7 +113,7 @@ int32_t RunConsoleWipe(Job& job) {
 int32_t RunUnattendedWipe(Job& job) {
     OperationLog* log = job.OpenLog(LogKind::DiskWipe, {.fileCount = 0, .showSummary = true, .language = 0});
     if (log == nullptr) return -1;
-    auto pause = platform::CreateNamedEvent("DiskShredPause", true, true);
+    auto pause = platform::CreateNamedEvent(kKnrDiskPauseEventName, true, true);
     const char letter = 'R';
     // Without a window the worker's messages come to this thread, which records the
     // file-table result in the log as the progress view would.

@@ -1,7 +1,7 @@
 // Settings reads and writes through the hive files.
 #include "foundation/settings_store.h"
 
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "platform/hive_file.h"
 
 namespace knr {

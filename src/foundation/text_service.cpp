@@ -1,6 +1,6 @@
 // The localized text service: the language manager, the language table, the current
 // language, and text and picture lookups (see text_service.h). The exported functions of
-// the modules are described in modules/language/language_abi.h.
+// the modules are described in include/knr/abi/language.h.
 #include "foundation/text_service.h"
 
 #include <algorithm>
@@ -10,19 +10,19 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "language/language_abi.h"
+#include "knr/abi/language.h"
 #include "foundation/engine_module.h"
 #include "foundation/format_text.h"
 #include "job/message_line.h"
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "platform/dynamic_module.h"
 
 namespace knr {
 
 namespace {
 
-constexpr const char* kManagerName = "KNRLanguage.dll";
-constexpr const char* kModulePattern = "KNRLanguage_*.dll";
+constexpr const char* kManagerName = kKnrLanguageManagerName;
+constexpr const char* kModulePattern = kKnrLanguageModulePattern;
 
 // The buffer's text up to its first zero byte.
 template <size_t N>
@@ -92,20 +92,20 @@ bool TextService::State::LoadManager() {
     manager = platform::DynamicModule(path);
     ReportRefusedModule(path, manager, false);
     if (!manager.IsLoaded()) {
-        PrintMessage("Could not locate necessary dll 'KNRLanguage.dll'\r\n(" + path + ")");
+        PrintMessage(MissingModuleText(kManagerName) + "\r\n(" + path + ")");
         return false;
     }
-    amountEntry = reinterpret_cast<KnrGetAmountLanguagesFn*>(manager.Symbol("GetAmountLanguages"));
-    languagesEntry = reinterpret_cast<KnrGetLanguagesFn*>(manager.Symbol("GetLanguages"));
-    currentEntry = reinterpret_cast<KnrGetCurrentLanguageFn*>(manager.Symbol("GetCurrentLanguage"));
-    setCurrentEntry = reinterpret_cast<KnrSetCurrentLanguageFn*>(manager.Symbol("SetCurrentLanguage"));
-    const std::pair<const void*, const char*> required[] = {{reinterpret_cast<const void*>(amountEntry), "GetAmountLanguages"},
-                                                            {reinterpret_cast<const void*>(languagesEntry), "GetLanguages"},
-                                                            {reinterpret_cast<const void*>(currentEntry), "GetCurrentLanguage"},
-                                                            {reinterpret_cast<const void*>(setCurrentEntry), "SetCurrentLanguage"}};
+    amountEntry = reinterpret_cast<KnrGetAmountLanguagesFn*>(manager.Symbol(kKnrGetAmountLanguagesExport));
+    languagesEntry = reinterpret_cast<KnrGetLanguagesFn*>(manager.Symbol(kKnrGetLanguagesExport));
+    currentEntry = reinterpret_cast<KnrGetCurrentLanguageFn*>(manager.Symbol(kKnrGetCurrentLanguageExport));
+    setCurrentEntry = reinterpret_cast<KnrSetCurrentLanguageFn*>(manager.Symbol(kKnrSetCurrentLanguageExport));
+    const std::pair<const void*, const char*> required[] = {{reinterpret_cast<const void*>(amountEntry), kKnrGetAmountLanguagesExport},
+                                                            {reinterpret_cast<const void*>(languagesEntry), kKnrGetLanguagesExport},
+                                                            {reinterpret_cast<const void*>(currentEntry), kKnrGetCurrentLanguageExport},
+                                                            {reinterpret_cast<const void*>(setCurrentEntry), kKnrSetCurrentLanguageExport}};
     for (const auto& [entry, name] : required) {
         if (entry) continue;
-        PrintMessage(std::string("Could not locate necessary dll 'KNRLanguage.dll' (") + name + ")");
+        PrintMessage(MissingExportText(kManagerName, name));
         amountEntry = nullptr;
         languagesEntry = nullptr;
         currentEntry = nullptr;
@@ -130,9 +130,9 @@ void TextService::State::LoadLanguageModules() {
     for (LanguageRecord& record : languages) {
         record.module = platform::DynamicModule(BufferText(record.modulePath));
         ReportRefusedModule(BufferText(record.modulePath), record.module, false);
-        record.bitmapEntry = reinterpret_cast<KnrLanguageBitmapIdFn*>(record.module.Symbol("GetBitmapId"));
+        record.bitmapEntry = reinterpret_cast<KnrLanguageBitmapIdFn*>(record.module.Symbol(kKnrGetBitmapIdExport));
         if (!record.bitmapEntry) {
-            PrintMessage("Could not locate necessary dll 'KNRLanguage.dll' (GetBitmapId)");
+            PrintMessage(MissingExportText(kManagerName, kKnrGetBitmapIdExport));
             return;
         }
     }
@@ -207,9 +207,9 @@ std::string TextService::TextIn(int32_t languageIndex, std::string_view key) {
         PrintMessage("Could not locate necessary dll " + BufferText(record.modulePath));
         return {};
     }
-    auto* lookup = reinterpret_cast<KnrGetStringByStringFn*>(record.module.Symbol("GetStringByString"));
+    auto* lookup = reinterpret_cast<KnrGetStringByStringFn*>(record.module.Symbol(kKnrGetStringByStringExport));
     if (!lookup) {
-        PrintMessage("Could not locate necessary dll 'KNRLanguage.dll' (GetStringByString)");
+        PrintMessage(MissingExportText(kManagerName, kKnrGetStringByStringExport));
         return {};
     }
     std::string text;
@@ -228,7 +228,7 @@ std::optional<Bitmap> TextService::LanguageBitmap(std::string_view name, int32_t
     if (s.count > 0 && (languageIndex > s.count - 1 || languageIndex < 0)) languageIndex = 0;
     const LanguageRecord* record = s.count > 0 ? &s.languages[static_cast<size_t>(languageIndex)] : nullptr;
     if (!record || !record->module.IsLoaded() || !record->bitmapEntry) {
-        PrintMessage("Could not locate necessary dll 'KNRLanguage.dll'");
+        PrintMessage(MissingModuleText(kManagerName));
         return std::nullopt;
     }
     const std::string nameText(name);
@@ -237,7 +237,7 @@ std::optional<Bitmap> TextService::LanguageBitmap(std::string_view name, int32_t
         PrintMessage(FormatText("Could not locate image in dll. (%s)", nameText));
         return std::nullopt;
     }
-    return LoadModuleBitmap(record->module.Symbol("GetBitmapResource"), id);
+    return LoadModuleBitmap(record->module.Symbol(kKnrGetBitmapResourceExport), id);
 }
 
 namespace {
@@ -265,29 +265,29 @@ void TextService::Destroy() {
 }
 
 std::optional<Bitmap> LoadResourceBitmap(std::string_view name) {
-    const EngineModule module("KNRResource.dll", PathCleaning::CollapseAll);
+    const EngineModule module(kKnrResourceModuleName, PathCleaning::CollapseAll);
     if (!module.Loaded()) {
-        PrintMessage("Could not locate necessary dll 'KNRResource.dll'");
+        PrintMessage(MissingModuleText(kKnrResourceModuleName));
         return std::nullopt;
     }
-    auto* bitmapId = module.Export<KnrResourceBitmapIdFn>("GetBitmapId");
+    auto* bitmapId = module.Export<KnrResourceBitmapIdFn>(kKnrGetBitmapIdExport);
     if (!bitmapId) {
-        PrintMessage("Could not locate necessary dll 'KNRResource.dll' (GetBitmapId)");
+        PrintMessage(MissingExportText(kKnrResourceModuleName, kKnrGetBitmapIdExport));
         return std::nullopt;
     }
     const std::string nameText(name);
     const int32_t id = bitmapId(nameText.c_str());
     if (id == -1) return std::nullopt;
-    return LoadModuleBitmap(module.Export<void>("GetBitmapResource"), id);
+    return LoadModuleBitmap(module.Export<void>(kKnrGetBitmapResourceExport), id);
 }
 
 std::optional<Bitmap> LoadResourceBitmapById(int32_t id) {
-    const EngineModule module("KNRResource.dll", PathCleaning::CollapseAll);
+    const EngineModule module(kKnrResourceModuleName, PathCleaning::CollapseAll);
     if (!module.Loaded()) {
-        PrintMessage("Could not locate necessary dll 'KNRResource.dll'");
+        PrintMessage(MissingModuleText(kKnrResourceModuleName));
         return std::nullopt;
     }
-    return LoadModuleBitmap(module.Export<void>("GetBitmapResource"), id);
+    return LoadModuleBitmap(module.Export<void>(kKnrGetBitmapResourceExport), id);
 }
 
 }  // namespace knr

@@ -1,8 +1,8 @@
 // The terminal view of the console commands.
 #include "job/console_view.h"
 
-#include "foundation/strings.h"
 #include "job/message_line.h"
+#include "text/strings.h"
 #include "platform/terminal.h"
 
 #include <cstdio>

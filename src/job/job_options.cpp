@@ -1,7 +1,7 @@
 // Reading the shared job options.
 #include "job/job_options.h"
 
-#include "foundation/strings.h"
+#include "text/strings.h"
 
 namespace knr {
 namespace {

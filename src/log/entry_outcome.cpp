@@ -2,7 +2,7 @@
 #include "log/entry_outcome.h"
 
 #include "log/operation_log.h"
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 
 namespace knr {
 

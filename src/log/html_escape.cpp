@@ -3,7 +3,8 @@
 
 #include <cstdio>
 
-#include "foundation/strings.h"
+#include "text/percent_coding.h"
+#include "text/strings.h"
 
 namespace knr {
 
@@ -83,21 +84,6 @@ std::string HtmlText(std::string_view value) {
     return out;
 }
 
-std::string ImagePathForHtml(std::string_view folder) {
-    std::string out;
-    for (const char c : folder) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = byte > 0x20 && byte < 0x7F && c != '"' && c != '#' && c != '?' && c != '%' &&
-                           c != '<' && c != '>' && c != '&' && c != '\'';
-        if (plain) {
-            out += c;
-        } else {
-            char code[4];
-            std::snprintf(code, sizeof code, "%%%02X", byte);
-            out += code;
-        }
-    }
-    return out;
-}
+std::string ImagePathForHtml(std::string_view folder) { return PercentEncode(folder, PercentPlain::HtmlAttribute); }
 
 }  // namespace knr

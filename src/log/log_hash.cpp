@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "log/html_escape.h"
 #include "log/line_reader.h"
 #include "log/log_signature.h"

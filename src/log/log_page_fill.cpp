@@ -12,7 +12,7 @@
 #include "log/report_component.h"
 #include "log/report_page.h"
 #include "platform/user.h"
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "log/report_facts.h"
 
 namespace knr {

@@ -11,7 +11,7 @@ namespace knr {
 
 namespace {
 
-void Set(RecordFieldList& fields, std::string name, std::string value) {
+void Set(ReportRecordFields& fields, std::string name, std::string value) {
     for (auto& [key, old] : fields) {
         if (key == name) {
             old = std::move(value);
@@ -36,7 +36,7 @@ const platform::Drive* DriveOf(const platform::DriveTable& drives, std::string_v
     return best;
 }
 
-void AddCounters(RecordFieldList& fields, const RowInput& in, const LogEntryStats& stats) {
+void AddCounters(ReportRecordFields& fields, const RowInput& in, const LogEntryStats& stats) {
     if (in.kind == LogKind::DiskWipe) {
         if (in.detail != kWipeStepFreeSpace) return;
         Set(fields, "free_bytes", std::to_string(stats.byteCount));
@@ -50,7 +50,7 @@ void AddCounters(RecordFieldList& fields, const RowInput& in, const LogEntryStat
     Set(fields, "entries_done", std::to_string(stats.counterC));
 }
 
-void AddFacts(RecordFieldList& fields, const EntryFacts& facts) {
+void AddFacts(ReportRecordFields& fields, const EntryFacts& facts) {
     Set(fields, "bytes", std::to_string(facts.bytesOverwritten));
     Set(fields, "passes_done", std::to_string(facts.passesDone));
     Set(fields, "passes_planned", std::to_string(facts.passesPlanned));
@@ -71,9 +71,9 @@ std::string IsoUtcMillis(int64_t ms) {
     return FormatText("%s.%03dZ", std::string(text), static_cast<int32_t>(ms % 1000));
 }
 
-RecordFieldList RecordFields(const RowInput& in, const RowOutcome& outcome, const LogEntryStats* stats,
+ReportRecordFields RecordFields(const RowInput& in, const RowOutcome& outcome, const LogEntryStats* stats,
                              const platform::DriveTable* drives) {
-    RecordFieldList fields;
+    ReportRecordFields fields;
     Set(fields, "result", std::to_string(in.result));
     Set(fields, "result_text", outcome.message);
     Set(fields, "outcome", std::string(OutcomeWord(outcome.outcome)));

@@ -5,9 +5,8 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "knr/abi/report.h"
 #include "log/log_row.h"
 
 namespace knr {
@@ -16,10 +15,8 @@ namespace platform {
 class DriveTable;
 }
 
-using RecordFieldList = std::vector<std::pair<std::string, std::string>>;
-
 // drives may be null (no drive is named then).
-RecordFieldList RecordFields(const RowInput& input, const RowOutcome& outcome, const LogEntryStats* stats,
+ReportRecordFields RecordFields(const RowInput& input, const RowOutcome& outcome, const LogEntryStats* stats,
                              const platform::DriveTable* drives);
 
 // A time in milliseconds since 1970-01-01 as UTC ISO 8601: "2026-12-15T21:05:03.250Z".

@@ -4,20 +4,18 @@
 #include "foundation/engine_module.h"
 #include "foundation/settings_store.h"
 #include "foundation/text_service.h"
-#include "log/report_interface.h"
+#include "knr/abi/report.h"
 
 namespace knr {
 
 namespace {
-
-std::string ServerKey() { return std::string("CLSID\\") + kReportClassId + "\\InprocServer32"; }
 
 std::string Arg(std::string_view text) { return std::string(text); }
 
 }  // namespace
 
 std::string ReportComponent::RegisteredModulePath() {
-    const TextRead registered = SettingsStore::ReadText(ServerKey(), "", true);
+    const TextRead registered = SettingsStore::ReadText(ReportServerKey(), "", true);
     if (registered.found && !registered.text.empty()) return registered.text;
     return DefaultModulePath();
 }
@@ -63,11 +61,11 @@ bool ReportComponent::BeginReport(std::string_view productName, std::string_view
 
 bool ReportComponent::AddRecord(const ReportRecord& r) {
     return object_->AddRecord(r.itemType.c_str(), r.path.c_str(), r.operationName.c_str(), r.drive.c_str(),
-                              r.shredAlgorithm, r.status.c_str(), r.counterA, r.counterC, r.counterB, "", "",
-                              "") == kReportOk;
+                              r.shredAlgorithm, r.status.c_str(), r.counterA, r.counterC, r.counterB, r.extra[0].c_str(),
+                              r.extra[1].c_str(), r.extra[2].c_str()) == kReportOk;
 }
 
-bool ReportComponent::SetRecordFields(const std::vector<std::pair<std::string, std::string>>& fields) {
+bool ReportComponent::SetRecordFields(const ReportRecordFields& fields) {
     if (!object2_) return false;
     std::vector<const char*> names;
     std::vector<const char*> values;

@@ -12,25 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "knr/abi/report.h"
 #include "platform/dynamic_module.h"
 
 namespace knr {
-
-class IKnrReport;
-class IKnrReport2;
-
-// One record of the companion, in the order AddRecord takes the figures.
-struct ReportRecord {
-    std::string itemType;
-    std::string path;
-    std::string operationName;
-    std::string drive;
-    int32_t shredAlgorithm = 0;
-    std::string status;
-    int32_t counterA = 0;
-    int32_t counterC = 0;
-    int32_t counterB = 0;
-};
 
 class ReportComponent {
 public:
@@ -51,7 +36,7 @@ public:
     bool AddRecord(const ReportRecord& record);
     // Named values for the next record; false (and nothing kept) when the module does not
     // take them.
-    bool SetRecordFields(const std::vector<std::pair<std::string, std::string>>& fields);
+    bool SetRecordFields(const ReportRecordFields& fields);
     // The section reference; none when the call failed.
     std::optional<std::string> AddSection(std::string_view name);
     bool AddValue(std::string_view section, std::string_view type, std::string_view name, std::string_view value);

@@ -9,7 +9,7 @@
 #include "foundation/text_service.h"
 #include "job/message_line.h"
 #include "log/report_component.h"
-#include "log/report_interface.h"
+#include "knr/abi/report.h"
 #include "platform/dynamic_module.h"
 #include "platform/folder_guard.h"
 #include "platform/hive_file.h"

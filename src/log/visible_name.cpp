@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "log/html_escape.h"
 
 namespace knr {

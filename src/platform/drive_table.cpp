@@ -63,11 +63,6 @@ std::string DecodeField(std::string_view field) {
     return out;
 }
 
-std::string WithoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 // Lines of at least three fields (device, mount point, type); others are skipped.
 std::vector<MountEntry> ParseMountTable(std::string_view table) {
     std::vector<MountEntry> entries;
@@ -86,7 +81,7 @@ std::vector<MountEntry> ParseMountTable(std::string_view table) {
             if (at > fieldStart) fields.push_back(line.substr(fieldStart, at - fieldStart));
         }
         if (fields.size() < 3 || fields[0].front() == '#' || fields[1].front() != '/') continue;
-        entries.push_back({DecodeField(fields[0]), WithoutTrailingSlash(DecodeField(fields[1])), DecodeField(fields[2])});
+        entries.push_back({DecodeField(fields[0]), WithoutTrailingSlashes(DecodeField(fields[1])), DecodeField(fields[2])});
     }
     // A later mount on the same point hides the earlier one.
     std::vector<MountEntry> visible;
@@ -107,14 +102,19 @@ DriveType TypeOf(std::string_view fsType) {
     return DriveType::Fixed;
 }
 
+// Whether path lies at or below mountPoint (both spelled alike).
+bool MountHolds(std::string_view mountPoint, std::string_view path) {
+    if (mountPoint == "/") return !path.empty() && path.front() == '/';
+    if (path.substr(0, mountPoint.size()) != mountPoint) return false;
+    return path.size() == mountPoint.size() || path[mountPoint.size()] == '/';
+}
+
 // The mount whose point is the longest prefix of path.
 const MountEntry* ContainingMount(const std::vector<MountEntry>& mounts, const std::string& path) {
     const MountEntry* best = nullptr;
     for (const MountEntry& m : mounts) {
-        const bool inside = m.mountPoint == "/" || path == m.mountPoint ||
-                            (path.size() > m.mountPoint.size() && path.compare(0, m.mountPoint.size(), m.mountPoint) == 0 &&
-                             path[m.mountPoint.size()] == '/');
-        if (inside && (best == nullptr || m.mountPoint.size() > best->mountPoint.size())) best = &m;
+        if (MountHolds(m.mountPoint, path) && (best == nullptr || m.mountPoint.size() > best->mountPoint.size()))
+            best = &m;
     }
     return best;
 }
@@ -188,7 +188,7 @@ std::string LabelOf(const std::string& device) {
 bool IsExplicitFolder(const Drive& drive, const std::map<char, std::string>& explicitLetters) {
     for (const char letter : {drive.letter, static_cast<char>(drive.letter - 'A' + 'a')}) {
         const auto it = explicitLetters.find(letter);
-        if (it != explicitLetters.end() && WithoutTrailingSlash(it->second) == drive.mountPoint) return true;
+        if (it != explicitLetters.end() && WithoutTrailingSlashes(it->second) == drive.mountPoint) return true;
     }
     return false;
 }
@@ -200,7 +200,7 @@ void BuildFrom(const std::vector<MountEntry>& mounts, const std::map<char, std::
     for (const auto& [rawLetter, rawPath] : explicitLetters) {
         const char letter = static_cast<char>(rawLetter >= 'a' && rawLetter <= 'z' ? rawLetter - 'a' + 'A' : rawLetter);
         if (letter < 'A' || letter > 'Z' || rawPath.empty() || rawPath.front() != '/' || used.count(letter)) continue;
-        const std::string path = WithoutTrailingSlash(rawPath);
+        const std::string path = WithoutTrailingSlashes(rawPath);
         drives.push_back(MakeDrive(letter, path, ContainingMount(mounts, path)));
         used.insert(letter);
         placed.insert(path);
@@ -267,6 +267,23 @@ const Drive* DriveTable::Find(char letter) const {
         if (drive.letter == letter) return &drive;
     }
     return nullptr;
+}
+
+const Drive* DriveTable::DriveOf(std::string_view path) const {
+    const std::string given(path);
+    const std::string realPath = Resolved(given);
+    const std::string& real = realPath.empty() ? given : realPath;
+    const Drive* best = nullptr;
+    size_t longest = 0;
+    for (const Drive& drive : drives_) {
+        const std::string realMount = Resolved(drive.mountPoint);
+        const std::string& mountPoint = realMount.empty() ? drive.mountPoint : realMount;
+        if (MountHolds(mountPoint, real) && (best == nullptr || mountPoint.size() > longest)) {
+            best = &drive;
+            longest = mountPoint.size();
+        }
+    }
+    return best;
 }
 
 uint32_t DriveTable::LogicalDrivesMask() const {

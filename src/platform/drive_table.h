@@ -45,6 +45,9 @@ public:
 
     const std::vector<Drive>& Drives() const { return drives_; }
     const Drive* Find(char letter) const;  // letter in either case
+    // The drive whose mount point holds path (the longest one, both compared with their
+    // links resolved); null when none.
+    const Drive* DriveOf(std::string_view path) const;
     // Bit 0 is "A", as the drive mask of the Windows program.
     uint32_t LogicalDrivesMask() const;
     // "C", "C:", "C:\" or "C:/" to the drive's mount point; none for an unknown letter.

@@ -1,4 +1,4 @@
-// Entry details over statx, the effective user, folder creation and whole-file replacement.
+// Entry details over statx, the effective user and folder creation.
 #include "platform/entry_details.h"
 
 #include <fcntl.h>
@@ -8,7 +8,6 @@
 
 #include <cerrno>
 
-#include "platform/unique_fd.h"
 
 namespace knr::platform {
 namespace {
@@ -23,10 +22,14 @@ EntryKind KindOf(uint32_t mode) {
     return EntryKind::Other;
 }
 
-EntryDetails Details(const std::string& path, int flags) {
+}  // namespace
+
+EntryDetails DetailsAt(int dirFd, const char* name, bool follow) {
     EntryDetails details;
-    struct statx sx;
-    if (::statx(AT_FDCWD, path.c_str(), flags | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_MNT_ID, &sx) != 0) {
+    struct statx sx {};
+    int flags = AT_NO_AUTOMOUNT | (follow ? 0 : AT_SYMLINK_NOFOLLOW);
+    if (dirFd != AT_FDCWD && name[0] == '\0') flags |= AT_EMPTY_PATH;
+    if (::statx(dirFd, name, flags, STATX_BASIC_STATS | STATX_MNT_ID, &sx) != 0) {
         details.error = errno;
         return details;
     }
@@ -36,52 +39,24 @@ EntryDetails Details(const std::string& path, int flags) {
     details.size = sx.stx_size;
     details.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     details.mountId = (sx.stx_mask & STATX_MNT_ID) != 0 ? sx.stx_mnt_id : 0;
+    details.inode = sx.stx_ino;
+    details.links = sx.stx_nlink;
+    details.blockSize = sx.stx_blksize == 0 ? 4096 : sx.stx_blksize;
     details.modifiedSeconds = sx.stx_mtime.tv_sec;
+    details.mountRootKnown = (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0;
+    details.mountRoot = (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
     return details;
 }
 
-bool WriteAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        content.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
+EntryDetails DetailsOf(const std::string& path) { return DetailsAt(AT_FDCWD, path.c_str(), false); }
 
-}  // namespace
-
-EntryDetails DetailsOf(const std::string& path) { return Details(path, AT_SYMLINK_NOFOLLOW); }
-
-EntryDetails DetailsFollowing(const std::string& path) { return Details(path, 0); }
+EntryDetails DetailsFollowing(const std::string& path) { return DetailsAt(AT_FDCWD, path.c_str(), true); }
 
 uint32_t EffectiveUserId() { return static_cast<uint32_t>(::geteuid()); }
 
 int CreateFolder(const std::string& path, uint32_t mode) {
     if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) return 0;
     return errno;
-}
-
-int ReplaceFileContent(const std::string& path, std::string_view content) {
-    const std::string temporary = path + ".knr-new";
-    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd.Valid()) return errno;
-    if (!WriteAll(fd.Get(), content) || ::fsync(fd.Get()) != 0) {
-        const int error = errno;
-        fd.Reset();
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    fd.Reset();
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    return 0;
 }
 
 }  // namespace knr::platform

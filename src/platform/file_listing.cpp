@@ -1,27 +1,22 @@
-// Folder listing and entry status over readdir and statx.
+// Folder listing over readdir, and the entry status a walk needs.
 #include "platform/file_listing.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <fnmatch.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
+
+#include "platform/entry_details.h"
 
 namespace knr::platform {
 
 EntryStatus StatusOf(const std::string& path) {
+    const EntryDetails details = DetailsOf(path);
     EntryStatus status;
-    struct statx sx;
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_MNT_ID,
-                &sx) != 0) {
-        return status;
-    }
-    status.exists = true;
-    status.folder = S_ISDIR(sx.stx_mode);
-    status.regularFile = S_ISREG(sx.stx_mode);
-    status.size = sx.stx_size;
-    status.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    status.mountId = (sx.stx_mask & STATX_MNT_ID) != 0 ? sx.stx_mnt_id : 0;
+    status.exists = details.Exists();
+    status.folder = details.kind == EntryKind::Folder;
+    status.regularFile = details.kind == EntryKind::File;
+    status.size = status.exists ? details.size : 0;
+    status.device = details.device;
+    status.mountId = details.mountId;
     return status;
 }
 

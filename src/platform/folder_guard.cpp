@@ -1,4 +1,4 @@
-// The folder check over statx, statfs and the process's mount table.
+// The folder check over entry details, statfs and the process's mount table.
 #include "platform/folder_guard.h"
 
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/entry_details.h"
 #include "platform/paths.h"
 
 namespace knr::platform {
@@ -30,19 +31,17 @@ struct Facts {
 };
 
 bool ReadFacts(const std::string& path, bool follow, Facts* facts) {
-    struct statx sx {};
-    const int flags = (follow ? 0 : AT_SYMLINK_NOFOLLOW) | AT_NO_AUTOMOUNT;
-    if (path.empty() || ::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_MNT_ID, &sx) != 0) {
-        return false;
-    }
-    facts->identity = {makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino};
-    facts->folder = S_ISDIR(sx.stx_mode);
-    facts->link = S_ISLNK(sx.stx_mode);
-    facts->owner = sx.stx_uid;
-    facts->mode = sx.stx_mode & 07777U;
-    facts->mountId = (sx.stx_mask & STATX_MNT_ID) != 0 ? sx.stx_mnt_id : 0;
-    facts->mountRootKnown = (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0;
-    facts->mountRoot = (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    if (path.empty()) return false;
+    const EntryDetails details = DetailsAt(AT_FDCWD, path.c_str(), follow);
+    if (!details.Exists()) return false;
+    facts->identity = {details.device, details.inode};
+    facts->folder = details.kind == EntryKind::Folder;
+    facts->link = details.kind == EntryKind::Link;
+    facts->owner = details.ownerId;
+    facts->mode = details.mode;
+    facts->mountId = details.mountId;
+    facts->mountRootKnown = details.mountRootKnown;
+    facts->mountRoot = details.mountRoot;
     return true;
 }
 

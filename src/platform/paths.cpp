@@ -23,12 +23,12 @@ std::string AbsoluteEnv(const char* name) {
     return value;
 }
 
+}  // namespace
+
 std::string WithoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
 }
-
-}  // namespace
 
 std::string ExecutablePath() {
     std::vector<char> buffer(4096);
@@ -111,7 +111,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 int ReplaceFileAtomically(const std::string& target, const std::string& content, mode_t mode) {
     std::string temp = target + ".XXXXXX";
-    UniqueFd fd(::mkstemp(temp.data()));
+    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.Valid()) return errno;
     int error = 0;
     if (::fchmod(fd.Get(), mode) != 0) error = errno;

@@ -23,10 +23,14 @@ std::string TempFolder();
 
 // Creates the folder and its missing parents (mode 0700 for new ones). Answers 0 or errno.
 int CreateFolders(const std::string& path);
+// path without its trailing "/" characters; the root stays "/".
+std::string WithoutTrailingSlashes(std::string path);
 // The folder part of a path ("/a/b" -> "/a"; "b" -> "."; "/b" -> "/").
 std::string ParentFolder(const std::string& path);
-// Writes content to a temporary file beside target, syncs it and renames it over target, so
-// target is either the old or the new file after a crash. Answers 0 or errno.
+// Writes content to a temporary file of a unique name beside target, syncs it, renames it over
+// target and syncs the folder, so target is either the old or the new file after a crash and
+// concurrent writers never share a temporary file. Answers 0 or errno; on failure target is
+// left as it was.
 int ReplaceFileAtomically(const std::string& target, const std::string& content, mode_t mode);
 // The whole regular file as bytes (at most kMaxInputBytes); none with errno set when it
 // cannot be read, is not a regular file (EINVAL, EISDIR) or is larger (EFBIG).

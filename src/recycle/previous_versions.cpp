@@ -75,14 +75,14 @@ std::string_view PreviousVersionsList::Letters() const {
 int32_t OfferRemoval(PreviousVersionsList& list, int32_t algorithm, OperationLog* log) {
     int32_t answer = 0;
     {
-        EngineModule module(kPreviousVersionsModule, PathCleaning::CollapseAll);
+        EngineModule module(kKnrPvgModuleName, PathCleaning::CollapseAll);
         if (!module.Loaded()) {
-            PrintMessage(MissingModuleText(kPreviousVersionsModule));
+            PrintMessage(MissingModuleText(kKnrPvgModuleName));
             return 0;
         }
-        auto* show = module.Export<KnrShowRemovePVGUIFn>(kShowRemovePVGUI);
+        auto* show = module.Export<KnrShowRemovePVGUIFn>(kKnrShowRemovePVGUIExport);
         if (show == nullptr) {
-            PrintMessage(MissingExportText(kPreviousVersionsModule, kShowRemovePVGUI));
+            PrintMessage(MissingExportText(kKnrPvgModuleName, kKnrShowRemovePVGUIExport));
             return 0;
         }
         HostContext host{list.Parent().LanguageIndex(), log};

@@ -15,9 +15,6 @@ namespace knr {
 class CKNRTKelnorCallBackDialog;
 class OperationLog;
 
-inline constexpr const char* kPreviousVersionsModule = "KNRPVG.dll";
-inline constexpr const char* kShowRemovePVGUI = "ShowRemovePVGUI";
-
 // Whether "LeavePV" under the product's "\Shredding" key counts as set: a non-zero value
 // machine-wide, or else a non-zero value per user. Missing counts as 0.
 bool ReadLeavePV();

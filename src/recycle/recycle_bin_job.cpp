@@ -11,7 +11,7 @@
 #include "recycle/trash_shred.h"
 #include "shred/shred_engine_binding.h"
 #include "shred/shred_failure.h"
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 
 namespace knr {
 namespace {

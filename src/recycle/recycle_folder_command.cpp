@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/strings.h"
 #include "job/job.h"
+#include "text/strings.h"
 #include "log/operation_log.h"
 #include "platform/drive_table.h"
 #include "recycle/recycle_commands.h"

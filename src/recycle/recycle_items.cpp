@@ -20,26 +20,6 @@ namespace {
 
 constexpr std::string_view kInfoSuffix = ".trashinfo";
 
-int32_t CountTree(const std::string& folder, const platform::EntryDetails& folderDetails, uint64_t* byteTotal) {
-    int32_t count = 0;
-    platform::ListFolder(folder, [&](std::string_view name) {
-        if (name.front() == '.') return;
-        const std::string child = folder + "/" + std::string(name);
-        const platform::EntryDetails details = platform::DetailsOf(child);
-        if (!details.Exists()) return;
-        if (details.kind == platform::EntryKind::Folder) {
-            // A folder on another mount is not entered, as the shredding does not enter it.
-            if (details.device == folderDetails.device && details.mountId == folderDetails.mountId) {
-                count += CountTree(child, details, byteTotal);
-            }
-            return;
-        }
-        if (details.kind == platform::EntryKind::File && byteTotal != nullptr) *byteTotal += details.size;
-        ++count;
-    });
-    return count;
-}
-
 std::vector<std::string> SortedNames(const std::string& folder) {
     std::vector<std::string> names;
     platform::ListFolder(folder, [&](std::string_view name) { names.emplace_back(name); });
@@ -72,7 +52,7 @@ int32_t KNRCountPath(const std::string& path, uint64_t* byteTotal) {
         std::fflush(stdout);
         return 1;
     }
-    if (details.kind == platform::EntryKind::Folder) return CountTree(path, details, byteTotal);
+    if (details.kind == platform::EntryKind::Folder) return CountFolderWithoutDotNames(path, byteTotal);
     if (details.kind == platform::EntryKind::File && byteTotal != nullptr) *byteTotal += details.size;
     return 1;
 }

@@ -12,7 +12,7 @@
 #include "shred/hidden_progress.h"
 #include "shred/shred_engine_binding.h"
 #include "shred/shred_failure.h"
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 
 namespace knr {
 

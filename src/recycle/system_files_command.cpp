@@ -1,7 +1,7 @@
 // "/stfs" and "/stifs": counting, the log, and the jobs in the order of the arguments.
-#include "foundation/strings.h"
 #include "job/job.h"
 #include "job/job_options.h"
+#include "text/strings.h"
 #include "log/operation_log.h"
 #include "recycle/recycle_commands.h"
 #include "recycle/system_files_job.h"

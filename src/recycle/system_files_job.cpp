@@ -6,7 +6,7 @@
 
 #include "foundation/engine_module.h"
 #include "foundation/format_text.h"
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "foundation/text_service.h"
 #include "job/job_interrupt.h"
 #include "job/message_line.h"
@@ -23,11 +23,6 @@ namespace {
 constexpr std::array<std::string_view, 8> kBrowserCaches = {
     "mozilla/firefox", "chromium", "google-chrome", "BraveSoftware/Brave-Browser",
     "microsoft-edge",  "vivaldi",  "opera",         "epiphany"};
-
-std::string WithoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
     return ToLowerAscii(text).find(word) != std::string::npos;
@@ -47,7 +42,7 @@ bool Stopped(volatile uint8_t* abortFlag) {
 }  // namespace
 
 std::string TemporaryFilesFolder() {
-    const std::string folder = WithoutTrailingSlash(CollapseDoubledSlashes(platform::TempFolder()));
+    const std::string folder = platform::WithoutTrailingSlashes(CollapseDoubledSlashes(platform::TempFolder()));
     return platform::DetailsFollowing(folder).kind == platform::EntryKind::Folder ? folder : std::string();
 }
 
@@ -56,7 +51,8 @@ std::vector<std::string> InternetCacheFolders() {
     const std::string cache = platform::XdgFolderPath(platform::XdgFolder::Cache);
     if (cache.empty()) return folders;
     for (const std::string_view name : kBrowserCaches) {
-        const std::string folder = WithoutTrailingSlash(CollapseDoubledSlashes(cache + "/" + std::string(name)));
+        const std::string folder =
+            platform::WithoutTrailingSlashes(CollapseDoubledSlashes(cache + "/" + std::string(name)));
         if (platform::DetailsFollowing(folder).kind == platform::EntryKind::Folder) folders.push_back(folder);
     }
     return folders;

@@ -25,12 +25,6 @@ bool IsAbsentOrOwnFolder(const std::string& path, uint32_t uid) {
 }
 
 // Whether mountPoint holds path: equal, or a prefix ending at a "/".
-bool MountHolds(std::string_view mountPoint, std::string_view path) {
-    if (mountPoint == "/") return !path.empty() && path.front() == '/';
-    if (path.substr(0, mountPoint.size()) != mountPoint) return false;
-    return path.size() == mountPoint.size() || path[mountPoint.size()] == '/';
-}
-
 std::string JoinTop(const std::string& top, std::string_view name) {
     return top == "/" ? "/" + std::string(name) : top + "/" + std::string(name);
 }
@@ -96,17 +90,8 @@ bool IsUsableSharedTrash(const std::string& sharedFolder) {
 }
 
 char DriveLetterOf(const platform::DriveTable& table, std::string_view path) {
-    const std::string real = Resolved(std::string(path));
-    char letter = 0;
-    size_t longest = 0;
-    for (const platform::Drive& drive : table.Drives()) {
-        const std::string mountPoint = Resolved(drive.mountPoint);
-        if (MountHolds(mountPoint, real) && (letter == 0 || mountPoint.size() > longest)) {
-            letter = drive.letter;
-            longest = mountPoint.size();
-        }
-    }
-    return letter;
+    const platform::Drive* drive = table.DriveOf(path);
+    return drive != nullptr ? drive->letter : 0;
 }
 
 std::vector<TrashFolder> UserTrashFolders(const platform::DriveTable& table) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/percent_coding.h"
+#include "text/percent_coding.h"
 
 namespace knr {
 

@@ -88,7 +88,7 @@ void TidySizeCache(const TrashFolder& folder, int32_t algorithm, ShredCallbackTa
     }
     if (!dropped || TrashJobAborted(abortFlag)) return;
     if (KNRShredFile(algorithm, target, path, abortFlag, 0) != -100) return;
-    if (!kept.empty()) platform::ReplaceFileContent(path, kept);
+    if (!kept.empty()) platform::ReplaceFileAtomically(path, kept, 0600);
 }
 
 }  // namespace

@@ -9,12 +9,13 @@
 #include "job/job.h"
 #include "job/message_line.h"
 #include "log/operation_log.h"
+#include "platform/paths.h"
 #include "shred/callback_dialog.h"
 #include "shred/hidden_progress.h"
 #include "shred/shred_failure.h"
 #include "shred/shred_engine_binding.h"
 #include "shred/shred_job_scope.h"
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 
 namespace knr {
 namespace {
@@ -29,7 +30,7 @@ public:
 
     // The next engine call is for path.
     void StartTarget(std::string_view path) {
-        target_ = WithoutTrailingSlashes(path);
+        target_ = platform::WithoutTrailingSlashes(std::string(path));
         targetReported_ = false;
     }
     // Whether the engine reported a result for the target's own path during its call.
@@ -54,7 +55,7 @@ public:
         return done;
     }
     void AddLogEntry(std::string_view path, int32_t result, uint32_t systemError) override {
-        if (WithoutTrailingSlashes(path) == target_) targetReported_ = true;
+        if (platform::WithoutTrailingSlashes(std::string(path)) == target_) targetReported_ = true;
         if (inner_ != nullptr) inner_->AddLogEntry(path, result, systemError);
     }
     bool HasLog() const override { return inner_ != nullptr && inner_->HasLog(); }
@@ -68,11 +69,6 @@ public:
     }
 
 private:
-    static std::string_view WithoutTrailingSlashes(std::string_view path) {
-        while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-        return path;
-    }
-
     ShredCallbackTarget* inner_;
     volatile uint8_t* abortFlag_;
     std::string target_;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 
 namespace knr {
 

@@ -1,8 +1,8 @@
 // Reading dropped URIs, resolving shortcuts and taking files and folders only.
 #include "shred/dropped_paths.h"
 
-#include "foundation/percent_coding.h"
-#include "foundation/strings.h"
+#include "text/percent_coding.h"
+#include "text/strings.h"
 #include "platform/entry_details.h"
 #include "platform/folder_guard.h"
 #include "platform/regular_file.h"

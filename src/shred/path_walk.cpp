@@ -2,6 +2,7 @@
 #include "shred/path_walk.h"
 
 #include "platform/file_listing.h"
+#include "platform/paths.h"
 
 namespace knr {
 namespace {
@@ -10,24 +11,30 @@ bool SameMount(const platform::EntryStatus& a, const platform::EntryStatus& b) {
     return a.device == b.device && a.mountId == b.mountId;
 }
 
-int32_t CountEntry(const std::string& path, const platform::EntryStatus& status, uint64_t* sizeTotal);
+// Which names a count takes: all (as the shredding engine walks), or those not starting
+// with "." (as the trash list counts an item's files).
+enum class Names { All, WithoutDotNames };
+
+int32_t CountEntry(const std::string& path, const platform::EntryStatus& status, Names names, uint64_t* sizeTotal);
 
 // Every entry below folder; folders on another mount are neither entered nor counted, as
 // the engine reports them once without counting them.
-int32_t CountTree(const std::string& folder, const platform::EntryStatus& folderStatus, uint64_t* sizeTotal) {
+int32_t CountTree(const std::string& folder, const platform::EntryStatus& folderStatus, Names names,
+                  uint64_t* sizeTotal) {
     int32_t count = 0;
     const std::string prefix = folder == "/" ? folder : folder + "/";
     platform::ListFolder(folder, [&](std::string_view name) {
+        if (names == Names::WithoutDotNames && name.front() == '.') return;
         const std::string child = prefix + std::string(name);
         const platform::EntryStatus status = platform::StatusOf(child);
         if (!status.exists || !SameMount(folderStatus, status)) return;
-        count += CountEntry(child, status, sizeTotal);
+        count += CountEntry(child, status, names, sizeTotal);
     });
     return count;
 }
 
-int32_t CountEntry(const std::string& path, const platform::EntryStatus& status, uint64_t* sizeTotal) {
-    if (status.folder) return CountTree(path, status, sizeTotal);
+int32_t CountEntry(const std::string& path, const platform::EntryStatus& status, Names names, uint64_t* sizeTotal) {
+    if (status.folder) return CountTree(path, status, names, sizeTotal);
     if (sizeTotal != nullptr && status.regularFile) *sizeTotal += status.size;
     return 1;
 }
@@ -35,15 +42,14 @@ int32_t CountEntry(const std::string& path, const platform::EntryStatus& status,
 }  // namespace
 
 int32_t CountFiles(std::string_view path, uint64_t* sizeTotal) {
-    std::string text(path);
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    const std::string text = platform::WithoutTrailingSlashes(std::string(path));
     const size_t slash = text.rfind('/');
     const std::string last = slash == std::string::npos ? text : text.substr(slash + 1);
     std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : text.substr(0, slash));
     if (last == "*") {
         // "folder/*" is walked like the folder itself.
         const platform::EntryStatus status = platform::StatusOf(folder);
-        return status.exists && status.folder ? CountTree(folder, status, sizeTotal) : 0;
+        return status.exists && status.folder ? CountTree(folder, status, Names::All, sizeTotal) : 0;
     }
     if (last.find_first_of("*?") != std::string::npos) {
         const platform::EntryStatus folderStatus = platform::StatusOf(folder);
@@ -54,12 +60,17 @@ int32_t CountFiles(std::string_view path, uint64_t* sizeTotal) {
             if (!platform::MatchesPattern(last, name)) return;
             const std::string child = prefix + std::string(name);
             const platform::EntryStatus status = platform::StatusOf(child);
-            if (status.exists && SameMount(folderStatus, status)) count += CountEntry(child, status, nullptr);
+            if (status.exists && SameMount(folderStatus, status)) count += CountEntry(child, status, Names::All, nullptr);
         });
         return count;
     }
     const platform::EntryStatus status = platform::StatusOf(text);
-    return status.exists ? CountEntry(text, status, sizeTotal) : 0;
+    return status.exists ? CountEntry(text, status, Names::All, sizeTotal) : 0;
+}
+
+int32_t CountFolderWithoutDotNames(const std::string& folder, uint64_t* sizeTotal) {
+    const platform::EntryStatus status = platform::StatusOf(folder);
+    return status.exists && status.folder ? CountTree(folder, status, Names::WithoutDotNames, sizeTotal) : 0;
 }
 
 SplitPathResult SplitPath(std::string_view path, std::string_view givenName) {

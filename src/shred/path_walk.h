@@ -15,6 +15,9 @@ namespace knr {
 // sizes of the regular files of a file or folder walk are added to it (never reset); a
 // pattern adds nothing. A path that does not exist counts 0.
 int32_t CountFiles(std::string_view path, uint64_t* sizeTotal = nullptr);
+// The same count over the tree of folder, leaving out every name that starts with "." (and
+// the tree below such a folder); sizes of the regular files are added to sizeTotal.
+int32_t CountFolderWithoutDotNames(const std::string& folder, uint64_t* sizeTotal);
 
 struct SplitPathResult {
     std::string name;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "foundation/text_service.h"
 #include "shred/callback_dialog.h"
 #include "shred/dropped_paths.h"

@@ -2,10 +2,13 @@
 #include "shred/shred_dialog_worker.h"
 
 #include <climits>
+#include <memory>
 #include <thread>
 
 #include "log/operation_log.h"
+#include "platform/drive_table.h"
 #include "platform/entry_details.h"
+#include "recycle/previous_versions.h"
 #include "shred/callback_dialog.h"
 #include "shred/path_walk.h"
 #include "shred/progress_window.h"
@@ -24,13 +27,24 @@ void SetTotalOnceTheWindowExists(ShredThreadData& data) {
     while (data.progress->SetTotal(data.fileTotal) == -1) std::this_thread::yield();
 }
 
+// The drive of a path goes on the list of the previous-versions step, unless the step was
+// turned off meanwhile or the path lies on a network drive.
+void NoteDrive(PreviousVersionsList* previousVersions, const platform::DriveTable& drives, const std::string& path) {
+    if (previousVersions == nullptr || ReadLeavePV()) return;
+    const platform::Drive* drive = drives.DriveOf(path);
+    if (drive != nullptr && drive->type != platform::DriveType::Remote) previousVersions->AddDrive(drive->letter);
+}
+
 // A row whose path is gone by now (shredded with a folder above it, or removed meanwhile)
 // is skipped without a log entry.
-void ShredListedPaths(const ShredThreadData& data) {
+void ShredListedPaths(const ShredThreadData& data, PreviousVersionsList* previousVersions) {
+    const platform::DriveTable drives = previousVersions != nullptr ? platform::DriveTable::Load()
+                                                                    : platform::DriveTable();
     // The engine learns every row first: a file with several names spread over the rows is
     // shredded once instead of being kept for its other names.
     const ShredJobScope scope(data.paths);
     for (const std::string& path : data.paths) {
+        NoteDrive(previousVersions, drives, path);
         if (!platform::DetailsOf(path).Exists()) continue;
         KNRShredFile(data.algorithm, data.progress, path, nullptr, 0);
     }
@@ -50,8 +64,14 @@ void ShredDialogWorker(ShredThreadData& data) {
         data.logPath = log.LogPath();
         SetTotalOnceTheWindowExists(data);
         data.progress->AttachLog(&log);
-        ShredListedPaths(data);
+        // Snapshots may still hold what is shredded: their drives are noted for the offer
+        // to remove them at the end, unless the user turned that offer off.
+        std::unique_ptr<PreviousVersionsList> previousVersions;
+        if (!ReadLeavePV()) previousVersions = std::make_unique<PreviousVersionsList>(*data.progress);
+        ShredListedPaths(data, previousVersions.get());
         if (data.window != nullptr) data.window->PostHide();
+        if (previousVersions != nullptr && !ReadLeavePV()) OfferRemoval(*previousVersions, data.algorithm, &log);
+        previousVersions.reset();
         // Shows the summary (on the main thread) and waits until it is closed.
         log.Finish();
         data.progress->AttachLog(nullptr);

@@ -2,7 +2,8 @@
 // window runs modally on the main thread. It writes an operation log of kind ShredFiles
 // (which shows the summary at its end), hands every listed path that still exists to the
 // shredding engine with the chosen method, with the progress object as the engine's callback
-// target (so the window counts files and offers pause), and closes the window when done.
+// target (so the window counts files and offers pause), offers to remove the snapshots that
+// may still hold what was shredded (the previous-versions step), and closes the window.
 #pragma once
 
 #include <cstdint>

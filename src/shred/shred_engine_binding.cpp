@@ -12,12 +12,12 @@
 #include "job/console_view.h"
 #include "job/message_line.h"
 #include "shred/shred_failure.h"
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 
 namespace knr {
 namespace {
 
-constexpr std::string_view kModuleName = "KNRShredding.dll";
+constexpr std::string_view kModuleName = kKnrShreddingModuleName;
 constexpr uint32_t kMissingExportError = ENOENT;
 
 // A writable, zero-terminated copy of text for the engine.
@@ -38,15 +38,15 @@ int32_t KNRShredFile(int32_t algorithm, ShredCallbackTarget* target, std::string
     EngineModule module(kModuleName, PathCleaning::KeepLeadingPair);
     if (!module.Loaded()) {
         const int error = module.LoadErrorNumber();
-        const std::string text = FormatText("Could not locate necessary dll 'KNRShredding.dll'. Error: %u.",
+        const std::string text = FormatText("Could not locate necessary dll '%s'. Error: %u.", kKnrShreddingModuleName,
                                             static_cast<unsigned>(error));
         PrintMessage(text);
         AddMissingRow(target, path, text, static_cast<uint32_t>(error));
         return 0;
     }
-    auto* shred = module.Export<KNRShredFileFn>("KNRShredFile");
+    auto* shred = module.Export<KNRShredFileFn>(kKnrShredFileExport);
     if (shred == nullptr) {
-        const std::string text = MissingExportText(kModuleName, "KNRShredFile");
+        const std::string text = MissingExportText(kModuleName, kKnrShredFileExport);
         PrintMessage(text);
         AddMissingRow(target, path, text, kMissingExportError);
         return 0;
@@ -64,9 +64,9 @@ int32_t KNRShredFileByDate(int32_t algorithm, ShredCallbackTarget* target, std::
         PrintMessage(MissingModuleText(kModuleName));
         return 0;
     }
-    auto* shred = module.Export<KNRShredFileByDateFn>("KNRShredFileByDate");
+    auto* shred = module.Export<KNRShredFileByDateFn>(kKnrShredFileByDateExport);
     if (shred == nullptr) {
-        PrintMessage(MissingExportText(kModuleName, "KNRShredFileByDate"));
+        PrintMessage(MissingExportText(kModuleName, kKnrShredFileByDateExport));
         return 0;
     }
     volatile uint8_t ownFlag = 0;
@@ -86,9 +86,9 @@ void ShredProgressCallback(void* target, int32_t percent, int32_t, int32_t total
             t->AttachPauseEvent(pauseEvent);
             const uint64_t bytes = (static_cast<uint64_t>(bytesHigh) << 32) | bytesLow;
             t->RecordStats(bytes, counterA, counterB, counterC);
-            t->RecordEntryFigures(percent, bytes, counterA, counterB, percent == 200 && verified == 1);
+            t->RecordEntryFigures(percent, bytes, counterA, counterB, percent == kKnrShredEntryFinished && verified == 1);
             if (t->HasLog() && t->LogFileCount() != -1 && t->LogFileCount() < total) t->SetLogFileCount(total);
-            if (percent == 200) t->StepTotal();
+            if (percent == kKnrShredEntryFinished) t->StepTotal();
         }
         ConsoleView& console = ConsoleView::Instance();
         console.AnnounceTotal(total);

@@ -3,14 +3,14 @@
 
 #include <climits>
 
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 
 namespace knr {
 
 ShredJobScope::ShredJobScope(const std::vector<std::string>& targets)
-    : module_("KNRShredding.dll", PathCleaning::KeepLeadingPair) {
+    : module_(kKnrShreddingModuleName, PathCleaning::KeepLeadingPair) {
     if (!module_.Loaded() || targets.size() > static_cast<size_t>(INT32_MAX)) return;
-    auto* begin = module_.Export<KNRShredBeginJobFn>("KNRShredBeginJob");
+    auto* begin = module_.Export<KNRShredBeginJobFn>(kKnrShredBeginJobExport);
     if (begin == nullptr) return;
     std::vector<const char*> paths;
     paths.reserve(targets.size());
@@ -20,7 +20,7 @@ ShredJobScope::ShredJobScope(const std::vector<std::string>& targets)
 
 ShredJobScope::~ShredJobScope() {
     if (!begun_) return;
-    if (auto* end = module_.Export<KNRShredEndJobFn>("KNRShredEndJob")) end();
+    if (auto* end = module_.Export<KNRShredEndJobFn>(kKnrShredEndJobExport)) end();
 }
 
 }  // namespace knr

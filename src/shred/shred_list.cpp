@@ -16,8 +16,7 @@ std::string RowPath(const ShredListRow& row) {
 }
 
 std::optional<std::string> ListSpelling(std::string_view path) {
-    std::string text(path);
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    const std::string text = platform::WithoutTrailingSlashes(std::string(path));
     if (text.empty()) return std::nullopt;
     const size_t slash = text.rfind('/');
     const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);

@@ -1,4 +1,5 @@
-// The exported interface of the previous-versions module "KNRPVG.dll": at the end of an
+// The binary interface of the previous-versions module "KNRPVG.dll", the one declaration that
+// the module and the program's previous-versions step both include: at the end of an
 // interactive shred job it looks for the file-system snapshots (earlier versions) that may
 // still hold what the job shredded, on the drives the job touched, and offers to remove them
 // in a window owned by the job's progress window. The export catches everything: no
@@ -9,6 +10,10 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
+// The module's file name and its export.
+inline constexpr char kKnrPvgModuleName[] = "KNRPVG.dll";
+inline constexpr char kKnrShowRemovePVGUIExport[] = "ShowRemovePVGUI";
+
 extern "C" {
 #endif
 

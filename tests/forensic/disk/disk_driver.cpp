@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "diskshred/knr_diskshred.h"
+#include "knr/abi/disk_engine.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

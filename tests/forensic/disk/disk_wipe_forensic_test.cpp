@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "diskshred/knr_diskshred.h"
+#include "knr/abi/disk_engine.h"
 #include "forensic/support/forensic_image.h"
 #include "forensic/support/run_command.h"
 #include "platform/message_sink.h"

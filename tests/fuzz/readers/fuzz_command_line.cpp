@@ -7,7 +7,7 @@
 #include "app/command_arguments.h"
 #include "app/command_table.h"
 #include "disk/disk_wipe_job.h"
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "fuzz/readers/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

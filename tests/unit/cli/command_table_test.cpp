@@ -11,7 +11,7 @@
 #include "app/usage_text.h"
 #include "foundation/format_text.h"
 #include "language/catalog.h"
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 #include "unit/platform/temp_folder.h"
 
 namespace knr {

@@ -1,4 +1,4 @@
-#include "foundation/strings.h"
+#include "text/strings.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "disk/disk_shred_thread.h"
-#include "diskshred/knr_diskshred.h"
+#include "knr/abi/disk_engine.h"
 #include "foundation/text_service.h"
 #include "platform/message_sink.h"
 #include "unit/platform/temp_folder.h"

@@ -1,7 +1,7 @@
 // The disk engine's fill and work folder on a scratch folder, with the file system's
 // answers (a full disk, an I/O error) injected, and its messages recorded.
 #include "diskshred/free_space_wipe.h"
-#include "diskshred/knr_diskshred.h"
+#include "knr/abi/disk_engine.h"
 #include "diskshred/work_folder.h"
 #include "platform/message_sink.h"
 #include "platform/named_objects.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "diskshred/knr_diskshred.h"
+#include "knr/abi/disk_engine.h"
 #include "foundation/text_service.h"
 #include "platform/message_sink.h"
 #include "unit/log/log_fixture.h"

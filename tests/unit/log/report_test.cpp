@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "log/log_hash.h"
 #include "log/log_signature.h"
 #include "log/visible_name.h"

@@ -6,7 +6,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace knr::platform {
 namespace {
@@ -45,6 +51,37 @@ TEST(Paths, TempFolderAndParentFolder) {
         {"/a/b", "/a"}, {"/a/b/", "/a"}, {"/a", "/"}, {"/", "/"}, {"b", "."}, {"a//b", "a"},
     };
     for (const auto& [path, parent] : parents) EXPECT_EQ(ParentFolder(path), parent) << path;
+    const std::pair<const char*, const char*> trimmed[] = {
+        {"/a/b/", "/a/b"}, {"/a//", "/a"}, {"/", "/"}, {"//", "/"}, {"a", "a"}, {"", ""},
+    };
+    for (const auto& [path, result] : trimmed) EXPECT_EQ(WithoutTrailingSlashes(path), result) << path;
+}
+
+// Writers that replace one file at the same time each get a temporary file of their own: every
+// replacement succeeds, the file ends whole as one of them wrote it, nothing else is left.
+TEST(Paths, ConcurrentReplacementsNeverShareATemporaryFile) {
+    test::TempFolder folder;
+    const std::string target = folder.Write("state", "old");
+    std::vector<std::string> contents;
+    for (int i = 0; i < 4; ++i) contents.push_back(std::string(64 * 1024, static_cast<char>('a' + i)));
+    std::atomic<int> failures{0};
+    {
+        std::vector<std::jthread> writers;
+        for (const std::string& content : contents) {
+            writers.emplace_back([&, content] {
+                for (int round = 0; round < 20; ++round) {
+                    if (ReplaceFileAtomically(target, content, 0640) != 0) ++failures;
+                }
+            });
+        }
+    }
+    EXPECT_EQ(failures.load(), 0);
+    const std::string now = test::ReadFile(target);
+    EXPECT_NE(std::find(contents.begin(), contents.end(), now), contents.end());
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
 TEST(Paths, ExecutablePathIsThisProgram) {

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/strings.h"
+#include "text/strings.h"
 #include "recycle/own_entries_plan.h"
 #include "recycle/system_files_job.h"
 #include "recycle_sandbox.h"

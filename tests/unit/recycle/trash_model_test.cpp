@@ -13,6 +13,7 @@
 #include "recycle/recycle_items.h"
 #include "recycle/trash_folders.h"
 #include "recycle/trash_info.h"
+#include "text/percent_coding.h"
 #include "recycle_sandbox.h"
 
 namespace knr {
@@ -55,8 +56,8 @@ TEST(TrashInfoTest, FormerPathsAndEncoding) {
     EXPECT_EQ(FormerPath({"a.txt", ""}, "/"), "/a.txt");
     EXPECT_EQ(FormerPath({"/home/u/a.txt", ""}, "/mnt/d"), "/home/u/a.txt");
     const std::string odd = "/x/a b%c\xC3\xA9\n.txt";
-    EXPECT_EQ(PercentEncode(odd), "/x/a%20b%25c%C3%A9%0A.txt");
-    EXPECT_EQ(PercentDecode(PercentEncode(odd)), odd);
+    EXPECT_EQ(PercentEncode(odd, PercentPlain::UriPath), "/x/a%20b%25c%C3%A9%0A.txt");
+    EXPECT_EQ(PercentDecode(PercentEncode(odd, PercentPlain::UriPath)), odd);
 }
 
 class TrashFolderTest : public RecycleSandbox {};

@@ -52,8 +52,8 @@ protected:
         item.length = size;
         return item;
     }
-    PassPlan Plan(int32_t method) {
-        return *PlanPasses(method, [] { return uint8_t{0x3C}; });
+    overwrite::PassPlan Plan(int32_t method) {
+        return *overwrite::PlanPasses(method, [] { return uint8_t{0x3C}; });
     }
 
     TempFolder folder_;
@@ -69,7 +69,7 @@ TEST_F(PassRunnerTest, VerificationCatchesAWrongBlock) {
         FaultyOps ops;
         ops.corruptWrite = 6;
         PassRunner runner(ops, control_);
-        OverwriteItem item = Open("wrong" + std::to_string(method), PassRunner::kBlockSize + 8192);
+        OverwriteItem item = Open("wrong" + std::to_string(method), overwrite::kPassBlockSize + 8192);
         ASSERT_TRUE(runner.Run(Plan(method), {&item, 1}, {}));
         EXPECT_EQ(ops.writes, 6);
         EXPECT_EQ(item.result, kKnrShredVerifyFailed) << "method " << method;
@@ -80,7 +80,7 @@ TEST_F(PassRunnerTest, VerificationCatchesAWrongBlock) {
 TEST_F(PassRunnerTest, CleanRunPassesVerificationAndWritesThePattern) {
     FileOps ops;
     PassRunner runner(ops, control_);
-    const size_t size = PassRunner::kBlockSize + 4097;
+    const size_t size = overwrite::kPassBlockSize + 4097;
     OverwriteItem item = Open("clean", size);
     ASSERT_TRUE(runner.Run(Plan(12), {&item, 1}, {}));
     EXPECT_EQ(item.result, kKnrShredOk);
@@ -92,10 +92,10 @@ TEST_F(PassRunnerTest, CleanRunPassesVerificationAndWritesThePattern) {
 TEST_F(PassRunnerTest, ThreeBytePatternContinuesAcrossBlocks) {
     FileOps ops;
     PassRunner runner(ops, control_);
-    const size_t size = 2 * PassRunner::kBlockSize + 5;
+    const size_t size = 2 * overwrite::kPassBlockSize + 5;
     OverwriteItem item = Open("pattern", size);
-    PassPlan plan;
-    plan.passes = {Pass{false, {0x92, 0x49, 0x24}, 3}};
+    overwrite::PassPlan plan;
+    plan.passes = {overwrite::Pass{false, {0x92, 0x49, 0x24}, 3}};
     ASSERT_TRUE(runner.Run(plan, {&item, 1}, {}));
     const std::string content = ReadFile(folder_ / "pattern");
     ASSERT_EQ(content.size(), size);
@@ -131,7 +131,7 @@ TEST_F(PassRunnerTest, AbortStopsBetweenBlocks) {
     RunControl control(&abortFlag);
     FileOps ops;
     PassRunner runner(ops, control);
-    OverwriteItem item = Open("abort", 4 * PassRunner::kBlockSize);
+    OverwriteItem item = Open("abort", 4 * overwrite::kPassBlockSize);
     int blocks = 0;
     const bool finished = runner.Run(Plan(1), {&item, 1}, [&](const OverwriteItem&, uint64_t) {
         if (++blocks == 1) abortFlag = 1;
@@ -139,7 +139,7 @@ TEST_F(PassRunnerTest, AbortStopsBetweenBlocks) {
     EXPECT_FALSE(finished);
     EXPECT_EQ(blocks, 1);
     // A large file has two blocks in flight at once: the abort is read before the next pair.
-    EXPECT_EQ(item.bytesWritten, 2 * PassRunner::kBlockSize);
+    EXPECT_EQ(item.bytesWritten, 2 * overwrite::kPassBlockSize);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "shred/shred_engine_binding.h"
 #include "shred/shred_job_scope.h"
 #include "shred_test_support.h"
-#include "shredding/knr_shredding.h"
+#include "knr/abi/shredding.h"
 
 namespace knr {
 namespace {

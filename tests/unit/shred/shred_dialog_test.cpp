@@ -113,20 +113,21 @@ protected:
     }
 
     // The machine-wide method preset and "HideQuickShred".
-    void Settings(int32_t preset, bool hideQuickShred) {
+    void Settings(int32_t preset, bool hideQuickShred, const std::string& extra = "") {
         char number[16];
         std::snprintf(number, sizeof number, "%08x", static_cast<unsigned>(preset));
         temp_.Write("machine.reg", std::string("Windows Registry Editor Version 5.00\n\n"
                                                "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
                                                "\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n"
                                                "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n"
-                                               "\"KNRResource.dll\"=\"" KNR_BIN_DIR "\"\n\n"
+                                               "\"KNRResource.dll\"=\"" KNR_BIN_DIR "\"\n"
+                                               "\"KNRPVG.dll\"=\"" KNR_FAKE_PVG_DIR "\"\n\n"
                                                "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Shredding]\n"
                                                "\"ShredAlgo\"=dword:") +
                                        number + "\n\n[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Settings]\n"
                                                 "\"TemplatePath\"=\"" KNR_BIN_DIR "/template\"\n"
                                                 "\"HideQuickShred\"=dword:0000000" +
-                                       (hideQuickShred ? "1" : "0") + "\n");
+                                       (hideQuickShred ? "1" : "0") + "\n\n" + extra);
     }
 
     std::string Work(const std::string& name) const { return temp_ / ("work/" + name); }
@@ -370,6 +371,36 @@ TEST_F(ShredDialogTest, ShredRunsTheJobAndSkipsVanishedRows) {
     EXPECT_EQ(LogRows(page), 3);
     for (const char* name : {"one.txt", "x.txt", "y.txt"}) EXPECT_NE(page.find(name), std::string::npos) << name;
     EXPECT_EQ(page.find("vanishing.txt"), std::string::npos);
+}
+
+// The drives of the listed paths are offered to the previous-versions step at the end
+// once the job is done; with "LeavePV" set there is no offer at all.
+TEST_F(ShredDialogTest, PreviousVersionsStepGetsTheDrivesOfTheRows) {
+    const std::string drive = std::filesystem::canonical(temp_.Path()).string() + "/work";
+    env_.Set("KNR_FAKE_PVG_RECORD", temp_ / "offered");
+    struct Case {
+        std::string leavePV;  // the user hive's "LeavePV" line, or none
+        std::string offered;  // the letters the module received; "-": not called
+    };
+    const Case cases[] = {{"", "E"}, {"\"LeavePV\"=dword:00000001\n", "-"}};
+    for (const Case& c : cases) {
+        Settings(3, false, "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\Drives]\n\"E\"=\"" + drive + "\"\n");
+        temp_.Write("user.reg", "Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_CURRENT_USER\\Software\\Tolvane\\Kelnor Shredder\\Shredding]\n" + c.leavePV);
+        std::filesystem::remove(temp_ / "offered");
+        const std::vector<std::string> items = {"knrshred", MakeFile("a.txt"), MakeFile("dir/b.txt")};
+        FakeView view;
+        CKNRShreddDialog dialog(view, 0, 1, items);
+        view.Watch(dialog.List());
+        dialog.OnInitDialog();
+        dialog.OnOK();
+        EXPECT_FALSE(Exists(Work("a.txt")));
+        if (c.offered == "-") {
+            EXPECT_FALSE(Exists(temp_ / "offered")) << "LeavePV set: no offer";
+        } else {
+            EXPECT_EQ(ReadFile(temp_ / "offered"), c.offered + std::string(24, '\0'));
+        }
+    }
 }
 
 // A progress window that runs "modally" until its close request, as the real one does.

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "foundation/text_service.h"
-#include "language/language_abi.h"
+#include "knr/abi/language.h"
 #include "platform/dynamic_module.h"
 #include "unit/platform/temp_folder.h"
 

@@ -1,56 +1,25 @@
-// AES-128-CTR keystream over OpenSSL, seeded from getrandom.
-#include "shredding/keystream.h"
-
-#include <sys/random.h>
+// AES-128-CTR keystream over OpenSSL, keys from the kernel's random source.
+#include "overwrite/keystream.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstring>
 #include <new>
 
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
-namespace knr::shredding {
+#include "overwrite/random.h"
 
-bool KernelRandom(void* buffer, size_t length) {
-    auto* out = static_cast<uint8_t*>(buffer);
-    while (length > 0) {
-        const ssize_t got = ::getrandom(out, length, 0);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        out += got;
-        length -= static_cast<size_t>(got);
-    }
-    return true;
-}
+namespace knr::overwrite {
 
-bool PooledRandom(void* buffer, size_t length) {
-    struct Pool {
-        uint8_t bytes[4096];
-        size_t used = sizeof(bytes);
-        ~Pool() { OPENSSL_cleanse(bytes, sizeof(bytes)); }
-    };
-    thread_local Pool pool;
-    auto* out = static_cast<uint8_t*>(buffer);
-    while (length > 0) {
-        if (pool.used == sizeof(pool.bytes)) {
-            if (!KernelRandom(pool.bytes, sizeof(pool.bytes))) return false;
-            pool.used = 0;
-        }
-        const size_t n = std::min(length, sizeof(pool.bytes) - pool.used);
-        std::memcpy(out, pool.bytes + pool.used, n);
-        OPENSSL_cleanse(pool.bytes + pool.used, n);
-        pool.used += n;
-        out += n;
-        length -= n;
+bool NewStreamKey(StreamKey* key) { return KernelRandom(key->bytes.data(), key->bytes.size()); }
+
+StreamKey NumberedStream(const StreamKey& key, uint64_t number) {
+    StreamKey numbered = key;
+    for (int i = 0; i < 8; ++i) {
+        numbered.bytes[16 + i] = static_cast<uint8_t>(number >> (56 - 8 * i));
+        numbered.bytes[24 + i] = 0;
     }
-    return true;
+    return numbered;
 }
 
 Keystream::Keystream(const StreamKey& key, uint64_t offset) : ctx_(EVP_CIPHER_CTX_new()) {
@@ -91,4 +60,13 @@ bool Keystream::Next(uint8_t* out, size_t length) {
     return true;
 }
 
-}  // namespace knr::shredding
+bool StreamAt(const StreamKey& key, uint64_t offset, uint8_t* out, size_t length) {
+    try {
+        Keystream stream(key, offset);
+        return stream.Next(out, length);
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace knr::overwrite

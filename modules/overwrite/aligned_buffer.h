@@ -10,7 +10,7 @@
 
 #include <openssl/crypto.h>
 
-namespace knr::shredding {
+namespace knr::overwrite {
 
 class AlignedBuffer {
 public:
@@ -39,4 +39,4 @@ private:
     uint8_t* data_;
 };
 
-}  // namespace knr::shredding
+}  // namespace knr::overwrite

@@ -1,6 +1,7 @@
-/* The exported interface of the language manager "KNRLanguage.dll", the language modules
- * "KNRLanguage_*.dll" and the picture module "KNRResource.dll", shared by the modules and
- * the program's text service. Plain C types only: texts are UTF-8, zero-terminated.
+/* The binary interface of the language manager "KNRLanguage.dll", the language modules
+ * "KNRLanguage_*.dll" and the picture module "KNRResource.dll": the one declaration that the
+ * modules and the program's text service both include. Plain C types only: texts are UTF-8,
+ * zero-terminated.
  *
  * Manager:
  *   int32_t GetAmountLanguages(char* folder, const char* pattern, char* version);
@@ -40,6 +41,18 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
+/* The modules' file names ("*" in the pattern stands for the language code) and exports. */
+inline constexpr char kKnrLanguageManagerName[] = "KNRLanguage.dll";
+inline constexpr char kKnrLanguageModulePattern[] = "KNRLanguage_*.dll";
+inline constexpr char kKnrResourceModuleName[] = "KNRResource.dll";
+inline constexpr char kKnrGetAmountLanguagesExport[] = "GetAmountLanguages";
+inline constexpr char kKnrGetLanguagesExport[] = "GetLanguages";
+inline constexpr char kKnrGetCurrentLanguageExport[] = "GetCurrentLanguage";
+inline constexpr char kKnrSetCurrentLanguageExport[] = "SetCurrentLanguage";
+inline constexpr char kKnrGetStringByStringExport[] = "GetStringByString";
+inline constexpr char kKnrGetBitmapIdExport[] = "GetBitmapId";
+inline constexpr char kKnrGetBitmapResourceExport[] = "GetBitmapResource";
+
 extern "C" {
 #endif
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "shredding/shred_methods.h"
+#include "overwrite/methods.h"
 
-namespace knr::shredding {
+namespace knr::overwrite {
 namespace {
 
 // One letter per pass: "R" random, a pattern as hex bytes ("00", "924924"); the planned
@@ -48,7 +48,7 @@ std::vector<std::string> Gutmann() {
     return passes;
 }
 
-TEST(ShredMethods, EveryMethodPlansItsPasses) {
+TEST(OverwriteMethods, EveryMethodPlansItsPasses) {
     const std::vector<MethodCase> cases = {
         {0, {"00"}, false},
         {1, {"R"}, false},
@@ -75,7 +75,7 @@ TEST(ShredMethods, EveryMethodPlansItsPasses) {
     EXPECT_EQ(Gutmann().size(), 35u);
 }
 
-TEST(ShredMethods, UnknownNumbersHaveNoPlan) {
+TEST(OverwriteMethods, UnknownNumbersHaveNoPlan) {
     for (int32_t method : {-1, 13, 100}) {
         EXPECT_FALSE(PlanPasses(method, [] { return uint8_t{0}; }).has_value()) << method;
         EXPECT_EQ(PassCount(method), 0);
@@ -83,4 +83,4 @@ TEST(ShredMethods, UnknownNumbersHaveNoPlan) {
 }
 
 }  // namespace
-}  // namespace knr::shredding
+}  // namespace knr::overwrite

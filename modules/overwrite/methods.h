@@ -1,6 +1,7 @@
-// The overwrite methods by number (0..12) and the planning of one run of passes. Planning is
-// pure: the random choices (single random bytes of some methods) come from the caller's
-// source, so a plan can be checked against the method table in a test.
+// The overwrite methods by number (0..12) and the planning of one run of passes, shared by the
+// shredding and the disk engine. Planning is pure: the random choices (single random bytes
+// of some methods) come from the caller's source, so a plan can be checked against the
+// method table in a test.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace knr::shredding {
+namespace knr::overwrite {
 
 // One pass over the file: a keystream of random data, or a pattern of one to three bytes
 // that continues across block boundaries as if the file were one stream.
@@ -37,4 +38,4 @@ std::optional<PassPlan> PlanPasses(int32_t method, const RandomByteSource& rando
 // The number of passes of a method (0 for an unknown one).
 int32_t PassCount(int32_t method);
 
-}  // namespace knr::shredding
+}  // namespace knr::overwrite

@@ -1,5 +1,5 @@
 // Text helpers: ASCII case folding, the atoi rule and UTF conversions.
-#include "foundation/strings.h"
+#include "text/strings.h"
 
 #include <algorithm>
 #include <limits>

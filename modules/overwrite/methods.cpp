@@ -1,10 +1,10 @@
 // The method table as data, and the pure planning of its passes.
-#include "shredding/shred_methods.h"
+#include "overwrite/methods.h"
 
 #include <array>
 #include <span>
 
-namespace knr::shredding {
+namespace knr::overwrite {
 namespace {
 
 // How a pass of the table gets its bytes.
@@ -15,34 +15,34 @@ enum class Fill : uint8_t {
     RandomByteNot,    // the complement of the random byte of its slot
 };
 
-struct PassSpec {
+struct PassRecipe {
     Fill fill;
     uint8_t length;
     uint8_t bytes[3];
     uint8_t slot;
 };
 
-constexpr PassSpec P1(uint8_t b) { return {Fill::Pattern, 1, {b, 0, 0}, 0}; }
-constexpr PassSpec P3(uint8_t a, uint8_t b, uint8_t c) { return {Fill::Pattern, 3, {a, b, c}, 0}; }
-constexpr PassSpec R{Fill::Random, 0, {0, 0, 0}, 0};
-constexpr PassSpec r(uint8_t slot) { return {Fill::RandomByte, 1, {0, 0, 0}, slot}; }
-constexpr PassSpec notr(uint8_t slot) { return {Fill::RandomByteNot, 1, {0, 0, 0}, slot}; }
+constexpr PassRecipe P1(uint8_t b) { return {Fill::Pattern, 1, {b, 0, 0}, 0}; }
+constexpr PassRecipe P3(uint8_t a, uint8_t b, uint8_t c) { return {Fill::Pattern, 3, {a, b, c}, 0}; }
+constexpr PassRecipe R{Fill::Random, 0, {0, 0, 0}, 0};
+constexpr PassRecipe r(uint8_t slot) { return {Fill::RandomByte, 1, {0, 0, 0}, slot}; }
+constexpr PassRecipe notr(uint8_t slot) { return {Fill::RandomByteNot, 1, {0, 0, 0}, slot}; }
 
 // Zero fill, the "clear" of media sanitisation guides.
-constexpr PassSpec kFast[] = {P1(0x00)};
-constexpr PassSpec kRandom[] = {R};
+constexpr PassRecipe kFast[] = {P1(0x00)};
+constexpr PassRecipe kRandom[] = {R};
 // GOST R 50739-95: zeros, then random.
-constexpr PassSpec kGost[] = {P1(0x00), R};
+constexpr PassRecipe kGost[] = {P1(0x00), R};
 // DoD 5220.22-M (E) and HMG IS5 Enhanced: zeros, ones, random, verified.
-constexpr PassSpec kDodE[] = {P1(0x00), P1(0xFF), R};
+constexpr PassRecipe kDodE[] = {P1(0x00), P1(0xFF), R};
 // AR 380-19: random, a random byte, its complement.
-constexpr PassSpec kArmy[] = {R, r(0), notr(0)};
+constexpr PassRecipe kArmy[] = {R, r(0), notr(0)};
 // DoD 5220.22-M (ECE): the (E) sequence framed by byte/complement passes.
-constexpr PassSpec kDodEce[] = {r(0), notr(0), R, r(1), r(2), notr(2), R};
+constexpr PassRecipe kDodEce[] = {r(0), notr(0), R, r(1), r(2), notr(2), R};
 // RCMP TSSIT OPS-II: three zero/one pairs, random, verified.
-constexpr PassSpec kRcmp[] = {P1(0x00), P1(0xFF), P1(0x00), P1(0xFF), P1(0x00), P1(0xFF), R};
+constexpr PassRecipe kRcmp[] = {P1(0x00), P1(0xFF), P1(0x00), P1(0xFF), P1(0x00), P1(0xFF), R};
 // Gutmann's 35 passes: 4 random, 27 patterns for MFM/RLL encodings, 4 random.
-constexpr PassSpec kGutmann[] = {
+constexpr PassRecipe kGutmann[] = {
     R, R, R, R,
     P1(0x55), P1(0xAA), P3(0x92, 0x49, 0x24), P3(0x49, 0x24, 0x92), P3(0x24, 0x92, 0x49),
     P1(0x00), P1(0x11), P1(0x22), P1(0x33), P1(0x44), P1(0x55), P1(0x66), P1(0x77),
@@ -51,21 +51,21 @@ constexpr PassSpec kGutmann[] = {
     P3(0x6D, 0xB6, 0xDB), P3(0xB6, 0xDB, 0x6D), P3(0xDB, 0x6D, 0xB6),
     R, R, R, R};
 // German VSITR: three zero/one pairs, then 0xAA.
-constexpr PassSpec kVsitr[] = {P1(0x00), P1(0xFF), P1(0x00), P1(0xFF), P1(0x00), P1(0xFF), P1(0xAA)};
+constexpr PassRecipe kVsitr[] = {P1(0x00), P1(0xFF), P1(0x00), P1(0xFF), P1(0x00), P1(0xFF), P1(0xAA)};
 // Schneier: ones, zeros, five random passes.
-constexpr PassSpec kSchneier[] = {P1(0xFF), P1(0x00), R, R, R, R, R};
+constexpr PassRecipe kSchneier[] = {P1(0xFF), P1(0x00), R, R, R, R, R};
 // Pfitzner: 33 random passes.
-constexpr PassSpec kPfitzner[] = {R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R,
+constexpr PassRecipe kPfitzner[] = {R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R,
                                   R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R};
 // NNSA NAP-14.1-C: two random passes, zeros, verified.
-constexpr PassSpec kNnsa[] = {R, R, P1(0x00)};
+constexpr PassRecipe kNnsa[] = {R, R, P1(0x00)};
 
-struct MethodSpec {
-    std::span<const PassSpec> passes;
+struct MethodRecipe {
+    std::span<const PassRecipe> passes;
     bool verify;
 };
 
-constexpr std::array<MethodSpec, kMethodCount> kMethods = {{
+constexpr std::array<MethodRecipe, kMethodCount> kMethods = {{
     {kFast, false},      // 0
     {kRandom, false},    // 1
     {kGost, false},      // 2
@@ -90,12 +90,12 @@ std::optional<PassPlan> PlanPasses(int32_t method, const RandomByteSource& rando
     if (method < 0 || method >= kMethodCount) {
         return std::nullopt;
     }
-    const MethodSpec& entry = kMethods[static_cast<size_t>(method)];
+    const MethodRecipe& entry = kMethods[static_cast<size_t>(method)];
     uint8_t slots[3] = {0, 0, 0};
     bool drawn[3] = {false, false, false};
     PassPlan plan;
     plan.verify = entry.verify;
-    for (const PassSpec& row : entry.passes) {
+    for (const PassRecipe& row : entry.passes) {
         Pass pass;
         switch (row.fill) {
             case Fill::Random:
@@ -128,4 +128,4 @@ int32_t PassCount(int32_t method) {
     return static_cast<int32_t>(kMethods[static_cast<size_t>(method)].passes.size());
 }
 
-}  // namespace knr::shredding
+}  // namespace knr::overwrite

@@ -1,6 +1,8 @@
-// The public interface of the shredding engine "KNRShredding.dll": two exports that overwrite
-// and remove files, folders and patterns, and the two callbacks through which the engine
-// reports progress and one result per file. The engine runs on the caller's thread.
+// The binary interface of the shredding engine "KNRShredding.dll", the one declaration that
+// the engine module and the program's binding both include: two exports that overwrite and
+// remove files, folders and patterns, the two job exports, the two callbacks through which
+// the engine reports progress and one result per file, flags and result codes. The engine
+// runs on the caller's thread.
 //
 // Targets (the path argument, UTF-8, writable; the engine never lengthens it):
 //   "file"        one file; a symbolic link is removed as a link, its target is untouched.
@@ -66,6 +68,16 @@
 namespace knr::platform {
 class Event;
 }
+
+// The module's file name and the names of its exports.
+inline constexpr char kKnrShreddingModuleName[] = "KNRShredding.dll";
+inline constexpr char kKnrShredFileExport[] = "KNRShredFile";
+inline constexpr char kKnrShredFileByDateExport[] = "KNRShredFileByDate";
+inline constexpr char kKnrShredBeginJobExport[] = "KNRShredBeginJob";
+inline constexpr char kKnrShredEndJobExport[] = "KNRShredEndJob";
+
+// Percent of the progress callback once an entry is finished (shredded or failed).
+inline constexpr int32_t kKnrShredEntryFinished = 200;
 
 extern "C" {
 

@@ -1,11 +1,14 @@
-// The binary interface of the report component, shared by the program and the component's
-// module. The module exports KNRCreateReportComponent, which answers an object with the
+// The binary interface of the report component, the one declaration that the program and the
+// component's module both include, with the record both sides speak of. The module exports KNRCreateReportComponent, which answers an object with the
 // operations below for the component's class and interface identifiers. Texts are UTF-8;
 // texts the component answers are allocated by it and given back through FreeText. Every
 // operation answers 0 on success and a negative value on failure; none throws.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace knr {
 
@@ -18,6 +21,9 @@ inline constexpr char kReportFactoryExport[] = "KNRCreateReportComponent";
 // The module's file name, beside the program unless registered elsewhere.
 inline constexpr char kReportModuleName[] = "KNRReport.dll";
 
+// The machine hive's key whose default value names the registered module.
+inline std::string ReportServerKey() { return std::string("CLSID\\") + kReportClassId + "\\InprocServer32"; }
+
 inline constexpr int32_t kReportOk = 0;
 inline constexpr int32_t kReportFailed = -1;
 inline constexpr int32_t kReportNoSuchClass = -2;
@@ -28,6 +34,23 @@ inline constexpr int32_t kReportNoSuchInterface = -3;
 inline constexpr int32_t kReportSetupNeedsRoot = -1001;
 inline constexpr int32_t kReportSetupNoModuleFile = -1002;
 inline constexpr int32_t kReportSetupUntrusted = -1003;
+
+// One record of the companion, in the order AddRecord takes its arguments.
+struct ReportRecord {
+    std::string itemType;
+    std::string path;
+    std::string operationName;
+    std::string drive;
+    int32_t shredAlgorithm = 0;
+    std::string status;
+    int32_t counterA = 0;
+    int32_t counterC = 0;
+    int32_t counterB = 0;
+    std::string extra[3];
+};
+
+// Named values of one record (SetRecordFields), in their order.
+using ReportRecordFields = std::vector<std::pair<std::string, std::string>>;
 
 class IKnrReport {
 public:
