@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "log/operation_log.h"
+#include "platform/drive_table.h"
+#include "recycle/previous_versions.h"
+#include "recycle/trash_folders.h"
 #include "shred/callback_dialog.h"
 #include "shred/progress_window.h"
 
@@ -25,6 +28,18 @@ int32_t ProgressTotal(RecycleBinContents& contents) {
         if (contents.Marked(row) && !contents.Item(row).infoPath.empty()) ++total;
     }
     return total;
+}
+
+// The drives of the marked items, for the previous-versions step: a drive of the network
+// (or a trash on no lettered drive) adds no letter.
+void AddDrivesOfMarkedItems(const RecycleBinContents& contents, PreviousVersionsList& versions) {
+    const platform::DriveTable table = platform::DriveTable::Load();
+    for (size_t row = 0; row < contents.RowCount(); ++row) {
+        if (!contents.Marked(row)) continue;
+        const char letter = DriveLetterOf(table, contents.Item(row).physicalPath);
+        const platform::Drive* drive = letter != 0 ? table.Find(letter) : nullptr;
+        if (drive != nullptr && drive->type != platform::DriveType::Remote) versions.AddDrive(letter);
+    }
 }
 
 }  // namespace
@@ -49,10 +64,18 @@ void CKNRShredThread::AttachAbortButton() {
     }
 }
 
+// The dialog's job is interactive: it ends with the offer to remove the previous versions of
+// what it shredded, unless "LeavePV" turns that off; then the progress window closes.
 void CKNRShredThread::InitInstance() {
     job_.progress->AttachLog(job_.log);
     if (job_.window != nullptr) AttachAbortButton();
+    std::unique_ptr<PreviousVersionsList> versions;
+    if (!ReadLeavePV()) versions = std::make_unique<PreviousVersionsList>(*job_.progress);
     outcome_ = RunRecycleBinJob(job_.contents, job_.algorithm, job_.progress, job_.abortFlag);
+    if (versions) {
+        AddDrivesOfMarkedItems(job_.contents, *versions);
+        OfferRemoval(*versions, job_.algorithm, job_.log);
+    }
     if (job_.window != nullptr) job_.window->PostClose();
 }
 

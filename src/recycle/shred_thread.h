@@ -1,7 +1,8 @@
 // CKNRShredThread: the worker of the trash dialog. The dialog's OK handler hands it the job
 // (its own copy of the rows and marks, the method, the progress object and the log), starts
 // it and runs the progress window; the worker links the log, offers the abort button once the
-// window is up, shreds the marked items through RunRecycleBinJob, closes the progress window
+// window is up, shreds the marked items through RunRecycleBinJob, offers to remove the
+// previous versions of what it shredded (unless "LeavePV" is set), closes the progress window
 // and sets the completion event "BlockThreadEvent" for the handler waiting on it. The UI
 // thread touches nothing of the job until that event is set.
 #pragma once

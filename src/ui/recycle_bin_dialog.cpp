@@ -141,8 +141,9 @@ QWidget* CKNRRBContents::BuildInformationBox() {
 QLayout* CKNRRBContents::BuildButtons() {
     ok_ = Control(new QPushButton(this), View::kOkButton);
     ok_->setDefault(true);
+    // Return on a focused Cancel presses Cancel, never the default Shred.
     auto* cancel = Control(new QPushButton(this), View::kCancelButton);
-    cancel->setAutoDefault(false);
+    cancel->setAutoDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);

@@ -42,6 +42,8 @@ protected:
         env_.Set("XDG_DATA_HOME", DataHome());
         env_.Set("HOME", root_ / "home");
         env_.Set("KNR_MOUNT_TABLE", root_ / "mounts");
+        env_.Set("KNR_FAKE_PVG_RECORD", root_ / "letters");
+        env_.Set("KNR_FAKE_PVG_ANSWER", "0");
         UseMachineHive("");
         home_.Write("user.reg", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Tolvane\\"
                                 "Kelnor Shredder\\Shredding]\n\"LeavePV\"=dword:00000001\n");
@@ -59,8 +61,9 @@ protected:
     std::string Trash() const { return DataHome() + "/Trash"; }
     std::string Logs() const { return root_ / "logs"; }
 
-    // The machine hive: the modules and the template of the build, the sandbox's log folder,
-    // and extra lines under the product's "Settings" key.
+    // The machine hive: the modules and the template of the build (the previous-versions
+    // module a stand-in that notes the drive letters it gets), the sandbox's log folder, and
+    // extra lines under the product's "Settings" key. The user hive sets "LeavePV".
     void UseMachineHive(const std::string& settings, int32_t presetMethod = 0) {
         char method[16];
         std::snprintf(method, sizeof method, "%08x", presetMethod);
@@ -68,7 +71,8 @@ protected:
         root_.Write("machine.reg", "Windows Registry Editor Version 5.00\n\n"
                                    "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
                                    "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRResource.dll\"=\"" KNR_BIN_DIR
-                                   "\"\n\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n\n" +
+                                   "\"\n\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRPVG.dll\"=\"" KNR_FAKE_PVG_DIR
+                                   "\"\n\n" +
                                        product + "\\Settings]\n\"TemplatePath\"=\"" KNR_BIN_DIR "/template\"\n" +
                                        "\"LogPath\"=\"" + Logs() + "\"\n" + settings + "\n" + product +
                                        "\\Shredding]\n\"ShredAlgo\"=dword:" + method + "\n");
@@ -113,10 +117,11 @@ protected:
         QTest::keyClick(List(), key, modifiers);
     }
 
-    // Calls action with the first visible top-level window of type W as soon as one shows.
+    // Calls action with the first visible top-level window of type W as soon as one shows
+    // during this test.
     template <typename W>
     void WhenShown(std::function<void(W&)> action) {
-        auto* timer = new QTimer(qApp);
+        auto* timer = new QTimer(&timers_);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 auto* window = dynamic_cast<W*>(widget);
@@ -146,6 +151,7 @@ protected:
 
     test::TempFolder root_;
     test::ScopedEnv env_;
+    QObject timers_;
     ui::SummaryPresenter summary_;
     std::vector<std::string> waitTexts_;
     ui::CKNRRBContents window_;
@@ -180,6 +186,39 @@ TEST_F(TrashDialogTest, RowsTotalsSpaceAndSelectAllLikeTheFirstRow) {
     EXPECT_FALSE(logic_.Outcome().has_value());
     EXPECT_TRUE(window_.isVisible());
     EXPECT_EQ(Names(Trash() + "/files"), (std::vector<std::string>{"a.txt", "big.bin", "dir"}));
+}
+
+// Tab goes list, method buttons, Shred, Cancel; Escape, and Return on a focused Cancel,
+// close the dialog without shredding.
+TEST_F(TrashDialogTest, KeyboardTabOrderEscapeAndReturnOnCancelShredNothing) {
+    FillTrash();
+    Open();
+    window_.activateWindow();
+    EXPECT_EQ(List()->accessibleName(), "These items are in the trash. Tick the ones to shred.");
+    List()->setFocus();
+    EXPECT_TRUE(WaitUntil([this] { return List()->hasFocus(); }));
+    const auto nextTabStop = [](QWidget* widget) {
+        do {
+            widget = widget->nextInFocusChain();
+        } while (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisible());
+        return widget;
+    };
+    EXPECT_EQ(nextTabStop(List()), Button(View::kMethodZero));
+    EXPECT_EQ(nextTabStop(Button(View::kMethodEight)), Button(View::kOkButton));
+    EXPECT_EQ(nextTabStop(Button(View::kOkButton)), Button(View::kCancelButton));
+
+    QTest::keyClick(List(), Qt::Key_Escape);
+    EXPECT_EQ(window_.result(), QDialog::Rejected);
+    EXPECT_FALSE(window_.isVisible());
+
+    window_.show();
+    WhenShown<ui::SummaryDialog>([](ui::SummaryDialog& summary) { summary.close(); });  // should Shred run
+    Button(View::kCancelButton)->setFocus();
+    QTest::keyClick(Button(View::kCancelButton), Qt::Key_Return);
+    EXPECT_EQ(window_.result(), QDialog::Rejected);
+    EXPECT_FALSE(logic_.Outcome().has_value());
+    EXPECT_EQ(Names(Trash() + "/files"), (std::vector<std::string>{"a.txt", "big.bin", "dir"}));
+    EXPECT_TRUE(LogFiles().empty());
 }
 
 TEST_F(TrashDialogTest, MethodButtonsFollowThePresetAndHideQuickShredHidesThem) {
@@ -235,6 +274,17 @@ TEST_F(TrashDialogTest, EveryItemPickedShredsThemAndEmptiesTheTrash) {
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_TRUE(VerifyLogFile(logs[0]));
     EXPECT_NE(test::ReadFile(logs[0]).find("big.bin"), std::string::npos);
+    EXPECT_FALSE(fs::exists(root_ / "letters"));  // "LeavePV": no previous-versions step
+}
+
+// Without "LeavePV" the job ends with the offer, for the drive the trash lies on.
+TEST_F(TrashDialogTest, PreviousVersionsAreOfferedForTheDriveOfTheShreddedItems) {
+    home_.Write("user.reg", "Windows Registry Editor Version 5.00\n");
+    FillTrash();
+    Open();
+    Shred();
+    ASSERT_TRUE(logic_.Outcome().has_value());
+    EXPECT_EQ(test::ReadFile(root_ / "letters"), "C" + std::string(24, '\0'));
 }
 
 TEST_F(TrashDialogTest, SomeItemsPickedShredsThoseAndLeavesTheRest) {
