@@ -86,8 +86,10 @@ void UseBuiltModules(const std::string& folder) {
     const std::string hive = folder + "/machine.reg";
     std::ofstream(hive) << "Windows Registry Editor Version 5.00\n\n"
                            "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                           "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n"
-                           "\"KNRResource.dll\"=\"" KNR_BIN_DIR "\"\n"
+                           "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR
+                           "\"\n"
+                           "\"KNRResource.dll\"=\"" KNR_BIN_DIR
+                           "\"\n"
                            "\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n";
     ::setenv("KNR_MACHINE_HIVE", hive.c_str(), 1);
     ::setenv("KNR_USER_HIVE", (folder + "/user.reg").c_str(), 1);
@@ -110,9 +112,8 @@ int main(int argc, char** argv) {
     UseBuiltModules(work);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
-    knr::platform::InstallLoopPoster([](std::function<void()> task) {
-        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
-    });
+    knr::platform::InstallLoopPoster(
+        [](std::function<void()> task) { QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection); });
     knr::TextService::Instance();
     // The terminal output of the jobs is not what is measured.
     std::fflush(stdout);

@@ -28,9 +28,13 @@ class BenchTexts final : public knr::LogTexts {
 public:
     std::string TextIn(int32_t, std::string_view key) override {
         static const std::map<std::string, std::string, std::less<>> texts = {
-            {"company_ntv", "BenchCo"}, {"knr_shredding_ntv", "Bench"}, {"dateformat", "%Y-%m-%d"},
-            {"error_shred1", "Shredded"}, {"error_shred5", "The file is in use."},
-            {"stream_shred_d_files", "%d files shredded"}, {"var_text_hash", "Checksum (SHA-1):"},
+            {"company_ntv", "BenchCo"},
+            {"knr_shredding_ntv", "Bench"},
+            {"dateformat", "%Y-%m-%d"},
+            {"error_shred1", "Shredded"},
+            {"error_shred5", "The file is in use."},
+            {"stream_shred_d_files", "%d files shredded"},
+            {"var_text_hash", "Checksum (SHA-1):"},
         };
         const auto it = texts.find(key);
         return it == texts.end() ? std::string() : it->second;
@@ -92,7 +96,8 @@ void Setup(const std::filesystem::path& root, const std::string& signingKey = ""
 
 int main(int argc, char** argv) {
     const int big = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("knr-log-bench-" + std::to_string(getpid()));
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("knr-log-bench-" + std::to_string(getpid()));
     Setup(root);
     if (!knr::ReportComponent::CreateRegistered()) std::printf("note: report component not found, no XML companion\n");
 
@@ -104,8 +109,8 @@ int main(int argc, char** argv) {
     const std::string path = (root / "timed.html").string();
     const double seconds = WriteLog(path, big);
     const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    std::printf("add + finish: %d entries in %.2f s = %.0f entries/s (log %.1f MB, companion %.1f MB)\n", big,
-                seconds, big / seconds, megabytes, static_cast<double>(std::filesystem::file_size(root / "timed.xml")) / 1e6);
+    std::printf("add + finish: %d entries in %.2f s = %.0f entries/s (log %.1f MB, companion %.1f MB)\n", big, seconds,
+                big / seconds, megabytes, static_cast<double>(std::filesystem::file_size(root / "timed.xml")) / 1e6);
 
     auto start = Clock::now();
     const bool correct = knr::VerifyLogFile(path);
@@ -127,11 +132,12 @@ int main(int argc, char** argv) {
     const bool signedCorrect = knr::CheckLogFile(signedPath).verdict == knr::LogCheck::Verdict::IntactSigned;
     const double check = Seconds(start);
     start = Clock::now();
-    const int rc2 = std::system(("sha1sum '" + signedPath + "' >/dev/null && sha256sum '" + signedPath + "' >/dev/null").c_str());
+    const int rc2 =
+        std::system(("sha1sum '" + signedPath + "' >/dev/null && sha256sum '" + signedPath + "' >/dev/null").c_str());
     const double both = Seconds(start);
     std::printf("signed check: %s, %.0f MB/s; sha1sum + sha256sum %.0f MB/s (exit %d, key %d); ratio %.2f\n",
-                signedCorrect ? "intact and signed" : "NOT SIGNED", signedMegabytes / check, signedMegabytes / both, rc2, made,
-                both / check);
+                signedCorrect ? "intact and signed" : "NOT SIGNED", signedMegabytes / check, signedMegabytes / both,
+                rc2, made, both / check);
     std::filesystem::remove_all(root);
     return correct && signedCorrect ? 0 : 1;
 }

@@ -92,12 +92,15 @@ void UseBuiltModules(const std::string& folder) {
     const std::string hive = folder + "/machine.reg";
     std::ofstream(hive) << "Windows Registry Editor Version 5.00\n\n"
                            "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                           "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRResource.dll\"=\"" KNR_BIN_DIR "\"\n"
-                           "\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n\n"
+                           "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRResource.dll\"=\"" KNR_BIN_DIR
+                           "\"\n"
+                           "\"KNRShredding.dll\"=\"" KNR_BIN_DIR
+                           "\"\n\n"
                            "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Shredding]\n"
                            "\"ShredAlgo\"=dword:00000000\n\n"
                            "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Settings]\n"
-                           "\"TemplatePath\"=\"" KNR_BIN_DIR "/template\"\n"
+                           "\"TemplatePath\"=\"" KNR_BIN_DIR
+                           "/template\"\n"
                            "\"LogPath\"=\""
                         << folder << "/logs\"\n";
     ::setenv("KNR_MACHINE_HIVE", hive.c_str(), 1);
@@ -121,9 +124,8 @@ int main(int argc, char** argv) {
     UseBuiltModules(work);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
-    knr::platform::InstallLoopPoster([](std::function<void()> task) {
-        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
-    });
+    knr::platform::InstallLoopPoster(
+        [](std::function<void()> task) { QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection); });
     knr::InstallProgressWindowFactory([] { return std::make_unique<knr::ui::ProgressDialog>(); });
     knr::TextService::Instance();
     // The terminal output of the jobs is not what is measured.
@@ -133,8 +135,8 @@ int main(int argc, char** argv) {
     const int runs = quick ? 1 : 3;
     Compare(quick ? "2,000 files of 4 KiB, one folder" : "20,000 files of 4 KiB, one folder", work + "/files", files,
             false, runs);
-    Compare(quick ? "2,000 files of 4 KiB, each listed" : "20,000 files of 4 KiB, each listed", work + "/files",
-            files, true, runs);
+    Compare(quick ? "2,000 files of 4 KiB, each listed" : "20,000 files of 4 KiB, each listed", work + "/files", files,
+            true, runs);
     std::filesystem::remove_all(work);
     knr::InstallProgressWindowFactory({});
     knr::platform::InstallLoopPoster({});

@@ -40,9 +40,12 @@ ResolvedDrive Resolve(const std::string& rootText) {
     resolved.drive = *drive;
     resolved.drive.mountPoint = *mountPoint;
     switch (ClassifyFs(drive->fsType)) {
-        case FsClass::CopyOnWrite: return {resolved.drive, KNR_DISK_COPY_ON_WRITE};
-        case FsClass::Unsupported: return {resolved.drive, KNR_DISK_UNSUPPORTED_FS};
-        case FsClass::InPlace: break;
+        case FsClass::CopyOnWrite:
+            return {resolved.drive, KNR_DISK_COPY_ON_WRITE};
+        case FsClass::Unsupported:
+            return {resolved.drive, KNR_DISK_UNSUPPORTED_FS};
+        case FsClass::InPlace:
+            break;
     }
     FsFacts facts;
     if (!ReadFsFacts(resolved.drive.mountPoint, &facts)) return {resolved.drive, KNR_DISK_UNKNOWN_DRIVE};
@@ -52,9 +55,12 @@ ResolvedDrive Resolve(const std::string& rootText) {
 
 int32_t OpenError(WorkFolder::OpenError error) {
     switch (error) {
-        case WorkFolder::OpenError::Busy: return KNR_DISK_BUSY;
-        case WorkFolder::OpenError::NotPermitted: return KNR_DISK_NO_PERMISSION;
-        default: return KNR_DISK_WORK_FOLDER;
+        case WorkFolder::OpenError::Busy:
+            return KNR_DISK_BUSY;
+        case WorkFolder::OpenError::NotPermitted:
+            return KNR_DISK_NO_PERMISSION;
+        default:
+            return KNR_DISK_WORK_FOLDER;
     }
 }
 
@@ -84,9 +90,7 @@ int32_t FreeSpace(char letter, int32_t method, KnrMessageSink* sink, bool fileTa
             result = WipeFreeSpace(target, method, control, reporter).result;
             if (fileTable) {
                 reporter.FileTableStarted();
-                tableResult = result == KNR_DISK_ABORTED
-                                  ? KNR_DISK_ABORTED
-                                  : WipeFileTable(target, control).result;
+                tableResult = result == KNR_DISK_ABORTED ? KNR_DISK_ABORTED : WipeFileTable(target, control).result;
             }
             if (result == KNR_DISK_DONE && discard) TrimFreeSpace(work->RootFd());
             work.reset();

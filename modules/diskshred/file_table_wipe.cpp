@@ -58,7 +58,8 @@ uint64_t CycleJournal(int workFd, int rootFd, uint64_t journalBytes, uint64_t bl
     std::vector<std::string> names;
     for (uint64_t i = 0; i < files; ++i) {
         std::string name = overwrite::RandomName(kNameLength);
-        platform::UniqueFd fd(::openat(folder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        platform::UniqueFd fd(
+            ::openat(folder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!fd.Valid()) break;
         names.push_back(std::move(name));
     }
@@ -79,7 +80,6 @@ uint64_t CycleJournal(int workFd, int rootFd, uint64_t journalBytes, uint64_t bl
 
 }  // namespace
 
-
 FileTableOutcome WipeFileTable(const WipeTarget& target, const WipeControl& control) {
     FileTableOutcome outcome;
     FsFacts facts;
@@ -98,13 +98,16 @@ FileTableOutcome WipeFileTable(const WipeTarget& target, const WipeControl& cont
     ::syncfs(target.rootFd);
     outcome.journalBytes = JournalBytes(target.fsType, target.device, target.mountPoint);
     if (!stopped && outcome.journalBytes > 0)
-        outcome.journalWritten = CycleJournal(target.workFd, target.rootFd, outcome.journalBytes, facts.blockSize,
-                                              control, &stopped);
+        outcome.journalWritten =
+            CycleJournal(target.workFd, target.rootFd, outcome.journalBytes, facts.blockSize, control, &stopped);
     if (!RemoveFolderContents(target.workFd)) return {KNR_DISK_WORK_FOLDER};
     ::syncfs(target.rootFd);
-    if (stopped) outcome.result = KNR_DISK_ABORTED;
-    else if (failed) outcome.result = KNR_DISK_WRITE_ERROR;
-    else if (reusable > limit) outcome.result = KNR_DISK_PARTIAL;
+    if (stopped)
+        outcome.result = KNR_DISK_ABORTED;
+    else if (failed)
+        outcome.result = KNR_DISK_WRITE_ERROR;
+    else if (reusable > limit)
+        outcome.result = KNR_DISK_PARTIAL;
     return outcome;
 }
 

@@ -29,11 +29,11 @@
 namespace knr::diskshred {
 namespace {
 
-constexpr uint64_t kFileCap = 1ull << 30;       // fill files of up to 1 GiB
-constexpr size_t kRecordFileBytes = 512;        // fits the data area of a 1 KiB record
+constexpr uint64_t kFileCap = 1ull << 30;  // fill files of up to 1 GiB
+constexpr size_t kRecordFileBytes = 512;   // fits the data area of a 1 KiB record
 constexpr int32_t kRecordFileLimit = 200000;
-constexpr size_t kSyncBatch = 64;               // fill files written between two syncs
-constexpr size_t kWriters = 2;                  // fill files written at once
+constexpr size_t kSyncBatch = 64;  // fill files written between two syncs
+constexpr size_t kWriters = 2;     // fill files written at once
 
 struct FillFile {
     std::string name;
@@ -81,8 +81,8 @@ public:
 
     // Writes pass bytes of stream into fd from 0 up to cap. With fill set, a full disk ends
     // the file (after shrinking the writes down to one block); otherwise it is a failure.
-    Stream Write(int fd, const overwrite::Pass& pass, const overwrite::StreamKey& key, uint64_t stream, uint64_t cap, bool fill,
-                 uint64_t* written) {
+    Stream Write(int fd, const overwrite::Pass& pass, const overwrite::StreamKey& key, uint64_t stream, uint64_t cap,
+                 bool fill, uint64_t* written) {
         const overwrite::StreamKey numbered = overwrite::NumberedStream(key, stream);
         overwrite::AlignedBuffer buffer(overwrite::kPassBlockSize);
         size_t used = overwrite::kPassBlockSize;
@@ -95,7 +95,8 @@ public:
                     return Stream::Failed;
                 used = 0;
             }
-            const size_t n = static_cast<size_t>(std::min<uint64_t>({overwrite::kPassBlockSize - used, limit, cap - offset}));
+            const size_t n =
+                static_cast<size_t>(std::min<uint64_t>({overwrite::kPassBlockSize - used, limit, cap - offset}));
             const ssize_t r = io_.write(fd, buffer.Data() + used, n, static_cast<off_t>(offset));
             if (r > 0) {
                 offset += static_cast<uint64_t>(r);
@@ -160,9 +161,7 @@ void OnThreads(size_t count, Work work) {
     work();
 }
 
-int32_t ResultOf(Stream stream) {
-    return stream == Stream::Stopped ? KNR_DISK_ABORTED : KNR_DISK_WRITE_ERROR;
-}
+int32_t ResultOf(Stream stream) { return stream == Stream::Stopped ? KNR_DISK_ABORTED : KNR_DISK_WRITE_ERROR; }
 
 // One fill file of pass one, written up to the cap or until the disk is full; open until it
 // is synced.
@@ -233,8 +232,8 @@ int32_t FillOneByOne(Filler& filler, const FillIo& io, const FillPlace& place, c
 // taking the next file, until one of them meets the full disk; the files of such a round (at
 // most kSyncBatch) are synced together, with one file-system sync, because every sync stalls
 // the device's queue. Then one file at a time takes what is left.
-int32_t FillBlocks(Filler& filler, const FillIo& io, int workFd, const overwrite::Pass& pass, const overwrite::StreamKey& key,
-                   std::vector<FillFile>* files) {
+int32_t FillBlocks(Filler& filler, const FillIo& io, int workFd, const overwrite::Pass& pass,
+                   const overwrite::StreamKey& key, std::vector<FillFile>* files) {
     const FillPlace place{workFd, "f", Direct::Preferred};
     uint64_t next = 0;
     for (bool full = false; !full;) {
@@ -272,8 +271,9 @@ int32_t FillBlocks(Filler& filler, const FillIo& io, int workFd, const overwrite
 }
 
 // Small files whose data lives in the record table (NTFS): fill the free records too.
-void FillRecords(Filler& filler, const FillIo& io, int workFd, const overwrite::Pass& pass, const overwrite::StreamKey& key,
-                 uint64_t freeRecords, const WipeControl& control, std::vector<FillFile>* files) {
+void FillRecords(Filler& filler, const FillIo& io, int workFd, const overwrite::Pass& pass,
+                 const overwrite::StreamKey& key, uint64_t freeRecords, const WipeControl& control,
+                 std::vector<FillFile>* files) {
     const uint64_t limit = std::min<uint64_t>(freeRecords, kRecordFileLimit);
     for (uint64_t i = 0; i < limit && !control.ShouldStop(); ++i) {
         FillFile file{"r" + std::to_string(i), files->size()};
@@ -288,8 +288,8 @@ void FillRecords(Filler& filler, const FillIo& io, int workFd, const overwrite::
 
 // Overwrites the fill files [begin, end) in place with a later pass, the writers side by side
 // and around the page cache where the file system allows it, then syncs them together.
-Stream OverwriteBatch(Filler& filler, const FillIo& io, int workFd, const overwrite::Pass& pass, const overwrite::StreamKey& key,
-                      const std::vector<FillFile>& files, size_t begin, size_t end) {
+Stream OverwriteBatch(Filler& filler, const FillIo& io, int workFd, const overwrite::Pass& pass,
+                      const overwrite::StreamKey& key, const std::vector<FillFile>& files, size_t begin, size_t end) {
     std::vector<platform::UniqueFd> fds(end - begin);
     std::vector<Stream> streams(end - begin, Stream::Ok);
     std::atomic<size_t> next{begin};

@@ -29,9 +29,9 @@ struct FillIo {
 };
 
 struct FreeSpaceOutcome {
-    int32_t result = 1;       // KnrDiskResult
-    uint64_t bytesFilled = 0; // bytes the first pass took
-    int32_t files = 0;        // fill files made
+    int32_t result = 1;        // KnrDiskResult
+    uint64_t bytesFilled = 0;  // bytes the first pass took
+    int32_t files = 0;         // fill files made
 };
 
 FreeSpaceOutcome WipeFreeSpace(const WipeTarget& target, int32_t method, const WipeControl& control,

@@ -39,10 +39,10 @@ uint64_t Ext4JournalBytes(const std::string& device) {
     if (!fd.Valid()) return 0;
     std::array<unsigned char, 1024> sb{};
     if (::pread(fd.Get(), sb.data(), sb.size(), 1024) != static_cast<ssize_t>(sb.size())) return 0;
-    if ((sb[0x38] | sb[0x39] << 8) != 0xEF53) return 0;           // magic
-    if ((Le32(&sb[0x5C]) & 0x4) == 0) return 0;                   // has_journal
-    if (Le32(&sb[0xE0]) == 0) return 0;                           // external journal
-    if (sb[0xFD] != 1) return 0;                                  // no inode backup
+    if ((sb[0x38] | sb[0x39] << 8) != 0xEF53) return 0;  // magic
+    if ((Le32(&sb[0x5C]) & 0x4) == 0) return 0;          // has_journal
+    if (Le32(&sb[0xE0]) == 0) return 0;                  // external journal
+    if (sb[0xFD] != 1) return 0;                         // no inode backup
     const uint64_t high = Le32(&sb[0x10C + 15 * 4]);
     const uint64_t low = Le32(&sb[0x10C + 16 * 4]);
     return high << 32 | low;
@@ -58,9 +58,9 @@ bool IsNtfs(const std::string& fsType) {
 }
 
 FsClass ClassifyFs(const std::string& fsType) {
-    static constexpr const char* kUnsupported[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "fuse.sshfs",
-                                                   "tmpfs", "ramfs", "proc", "sysfs", "devtmpfs", "overlay",
-                                                   "squashfs", "iso9660", "udf"};
+    static constexpr const char* kUnsupported[] = {"nfs",        "nfs4",     "cifs",    "smb3", "smbfs", "9p",
+                                                   "fuse.sshfs", "tmpfs",    "ramfs",   "proc", "sysfs", "devtmpfs",
+                                                   "overlay",    "squashfs", "iso9660", "udf"};
     if (platform::IsCopyOnWrite(fsType)) return FsClass::CopyOnWrite;
     for (const char* name : kUnsupported)
         if (fsType == name) return FsClass::Unsupported;

@@ -9,9 +9,9 @@
 namespace knr::diskshred {
 
 enum class FsClass {
-    InPlace,       // ext2/3/4, xfs, ntfs, vfat, ...: blocks are overwritten where they are
-    CopyOnWrite,   // btrfs, zfs, f2fs, nilfs2, bcachefs: a write goes to a new place
-    Unsupported,   // network and pseudo file systems
+    InPlace,      // ext2/3/4, xfs, ntfs, vfat, ...: blocks are overwritten where they are
+    CopyOnWrite,  // btrfs, zfs, f2fs, nilfs2, bcachefs: a write goes to a new place
+    Unsupported,  // network and pseudo file systems
 };
 
 // fsType as the mount table names it ("fuseblk" is judged by the device's driver name).
@@ -21,7 +21,7 @@ bool IsNtfs(const std::string& fsType);
 
 struct FsFacts {
     uint64_t blockSize = 0;
-    uint64_t freeBytes = 0;     // free for root
+    uint64_t freeBytes = 0;  // free for root
     uint64_t freeInodes = 0;
     bool readOnly = false;
 };

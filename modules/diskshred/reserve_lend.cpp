@@ -71,8 +71,8 @@ bool SetReserve(const WipeTarget& target, uint64_t value) {
 bool WriteRecord(const WipeTarget& target, uint64_t value) {
     const std::string text = std::to_string(value) + "\n";
     {
-        platform::UniqueFd fd(::openat(target.workFd, kReserveRecordTemp,
-                                       O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+        platform::UniqueFd fd(
+            ::openat(target.workFd, kReserveRecordTemp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!fd.Valid() || ::write(fd.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
             ::fsync(fd.Get()) != 0) {
             ::unlinkat(target.workFd, kReserveRecordTemp, 0);

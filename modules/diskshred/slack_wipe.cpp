@@ -61,8 +61,10 @@ void CollectFiles(int rootFd, dev_t device, std::vector<std::string>* files) {
             struct stat st = {};
             if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != device) continue;
             const std::string path = folder == "." ? name : folder + "/" + name;
-            if (S_ISDIR(st.st_mode)) folders.push_back(path);
-            else if (S_ISREG(st.st_mode) && st.st_nlink == 1) files->push_back(path);
+            if (S_ISDIR(st.st_mode))
+                folders.push_back(path);
+            else if (S_ISREG(st.st_mode) && st.st_nlink == 1)
+                files->push_back(path);
         }
         ::closedir(dir);
     }
@@ -92,8 +94,8 @@ void DropRecord(int workFd) {
 bool UnsafeFlags(int fd) {
     int flags = 0;
     if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return false;
-    return (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL | FS_COMPR_FL | FS_ENCRYPT_FL | FS_INLINE_DATA_FL |
-                     FS_VERITY_FL)) != 0;
+    return (flags &
+            (FS_IMMUTABLE_FL | FS_APPEND_FL | FS_COMPR_FL | FS_ENCRYPT_FL | FS_INLINE_DATA_FL | FS_VERITY_FL)) != 0;
 }
 
 enum class SlackStep { Wiped, NoSlack, InUse, Failed };
@@ -154,9 +156,11 @@ void RestorePendingSlack(int rootFd, int workFd) {
     if (!fd.Valid()) return;
     SlackRecord record = {};
     std::string path;
-    if (::pread(fd.Get(), &record, sizeof record, 0) == static_cast<ssize_t>(sizeof record) && record.pathLength < 65536) {
+    if (::pread(fd.Get(), &record, sizeof record, 0) == static_cast<ssize_t>(sizeof record) &&
+        record.pathLength < 65536) {
         path.resize(record.pathLength);
-        if (::pread(fd.Get(), path.data(), path.size(), sizeof record) != static_cast<ssize_t>(path.size())) path.clear();
+        if (::pread(fd.Get(), path.data(), path.size(), sizeof record) != static_cast<ssize_t>(path.size()))
+            path.clear();
     }
     fd.Reset();
     if (!path.empty()) {
@@ -172,8 +176,7 @@ void RestorePendingSlack(int rootFd, int workFd) {
     DropRecord(workFd);
 }
 
-SlackOutcome WipeFileSlack(int rootFd, int workFd, int32_t method,
-                           const WipeControl& control, WipeReporter& reporter) {
+SlackOutcome WipeFileSlack(int rootFd, int workFd, int32_t method, const WipeControl& control, WipeReporter& reporter) {
     SlackOutcome outcome;
     auto plan = overwrite::PlanPasses(method, overwrite::RandomByte);
     overwrite::StreamKey key;
@@ -194,10 +197,15 @@ SlackOutcome WipeFileSlack(int rootFd, int workFd, int32_t method,
             break;
         }
         switch (WipeOneFile(rootFd, workFd, path, rootStat.st_dev, blockSize, *plan, key)) {
-            case SlackStep::Wiped: ++outcome.wiped; break;
-            case SlackStep::NoSlack: break;
+            case SlackStep::Wiped:
+                ++outcome.wiped;
+                break;
+            case SlackStep::NoSlack:
+                break;
             case SlackStep::InUse:
-            case SlackStep::Failed: ++outcome.skipped; break;
+            case SlackStep::Failed:
+                ++outcome.skipped;
+                break;
         }
         if (++sinceReport == 64) {
             reporter.SlackFilesDone(sinceReport);

@@ -17,14 +17,13 @@
 namespace knr::diskshred {
 
 struct SlackOutcome {
-    int32_t result = 1;      // KnrDiskResult
-    int64_t wiped = 0;       // files whose slack was overwritten
-    int64_t skipped = 0;     // files left alone because they were in use or failed
+    int32_t result = 1;   // KnrDiskResult
+    int64_t wiped = 0;    // files whose slack was overwritten
+    int64_t skipped = 0;  // files left alone because they were in use or failed
 };
 
 // Wipes the slack of every file under the mount root rootFd; workFd is the held work folder.
-SlackOutcome WipeFileSlack(int rootFd, int workFd, int32_t method,
-                           const WipeControl& control, WipeReporter& reporter);
+SlackOutcome WipeFileSlack(int rootFd, int workFd, int32_t method, const WipeControl& control, WipeReporter& reporter);
 
 // Restores the file named by a pending slack record in the work folder (size and times)
 // and removes the record.

@@ -51,8 +51,7 @@ WipeControl::~WipeControl() {
     for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
     const int caught = g_caughtSignal.exchange(0);
     for (int i = 0; i < 2; ++i) {
-        if (kSignals[i] == caught && (g_previous[i].sa_flags & SA_SIGINFO) == 0 &&
-            g_previous[i].sa_handler == SIG_DFL)
+        if (kSignals[i] == caught && (g_previous[i].sa_flags & SA_SIGINFO) == 0 && g_previous[i].sa_handler == SIG_DFL)
             std::raise(caught);
     }
 }

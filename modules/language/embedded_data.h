@@ -13,9 +13,7 @@ struct EmbeddedBlob {
     const unsigned char* begin;
     const unsigned char* end;
 
-    std::string_view Text() const {
-        return {reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin)};
-    }
+    std::string_view Text() const { return {reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin)}; }
 };
 
 struct EmbeddedPicture {

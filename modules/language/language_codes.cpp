@@ -10,13 +10,12 @@ namespace knr::lang {
 namespace {
 
 constexpr std::array<LanguageInfo, 21> kLanguages{{
-    {"NTV", "", "Neutral"},      {"ENU", "en", "English"},   {"DEU", "de", "Deutsch"},
-    {"FRA", "fr", "Français"},   {"ESP", "es", "Español"},   {"ITA", "it", "Italiano"},
-    {"NLD", "nl", "Nederlands"}, {"PTB", "pt", "Português"}, {"PLK", "pl", "Polski"},
-    {"CSY", "cs", "Čeština"},    {"HUN", "hu", "Magyar"},    {"RUS", "ru", "Русский"},
-    {"SVE", "sv", "Svenska"},    {"DAN", "da", "Dansk"},     {"FIN", "fi", "Suomi"},
-    {"NOR", "nb", "Norsk"},      {"TRK", "tr", "Türkçe"},    {"JPN", "ja", "日本語"},
-    {"CHS", "zh", "中文"},       {"KOR", "ko", "한국어"},    {"ELL", "el", "Ελληνικά"},
+    {"NTV", "", "Neutral"},    {"ENU", "en", "English"},  {"DEU", "de", "Deutsch"},    {"FRA", "fr", "Français"},
+    {"ESP", "es", "Español"},  {"ITA", "it", "Italiano"}, {"NLD", "nl", "Nederlands"}, {"PTB", "pt", "Português"},
+    {"PLK", "pl", "Polski"},   {"CSY", "cs", "Čeština"},  {"HUN", "hu", "Magyar"},     {"RUS", "ru", "Русский"},
+    {"SVE", "sv", "Svenska"},  {"DAN", "da", "Dansk"},    {"FIN", "fi", "Suomi"},      {"NOR", "nb", "Norsk"},
+    {"TRK", "tr", "Türkçe"},   {"JPN", "ja", "日本語"},   {"CHS", "zh", "中文"},       {"KOR", "ko", "한국어"},
+    {"ELL", "el", "Ελληνικά"},
 }};
 
 }  // namespace

@@ -25,7 +25,8 @@ std::string LanguageCodeFromLocale(std::string_view locale);
 
 // The code of the first set variable among LC_ALL, LC_MESSAGES and LANG; "ENU" when none
 // is set. lookup answers a variable's value or null (getenv by default).
-std::string LanguageCodeFromEnvironment(
-    const std::function<const char*(const char*)>& lookup = [](const char* name) { return std::getenv(name); });
+std::string LanguageCodeFromEnvironment(const std::function<const char*(const char*)>& lookup = [](const char* name) {
+    return std::getenv(name);
+});
 
 }  // namespace knr::lang

@@ -16,7 +16,6 @@ struct FoundLanguage {
 // The matching modules, the neutral one ("NTV") first, then by code (both ignoring case).
 // A file whose code is empty, longer than 4 characters or not made of letters and digits is
 // not a language module; nor is a file without a version note, whatever version is asked for.
-std::vector<FoundLanguage> ScanLanguages(std::string_view folder, std::string_view pattern,
-                                         std::string_view version);
+std::vector<FoundLanguage> ScanLanguages(std::string_view folder, std::string_view pattern, std::string_view version);
 
 }  // namespace knr::lang

@@ -1,4 +1,6 @@
 // The method table as data, and the pure planning of its passes.
+// The tables of this file are aligned by hand.
+// clang-format off
 #include "overwrite/methods.h"
 
 #include <array>
@@ -129,3 +131,4 @@ int32_t PassCount(int32_t method) {
 }
 
 }  // namespace knr::overwrite
+// clang-format on

@@ -77,8 +77,8 @@ RemovalWindow::RemovalWindow(RemovalChoice& choice, const Host& host, QWidget* o
 void RemovalWindow::Fill() {
     for (size_t row = 0; row < choice_.Count(); ++row) {
         const Snapshot& s = choice_.At(row);
-        auto* item = new QTreeWidgetItem(list_, {Q(RemovalChoice::DriveText(s)), Q(s.path),
-                                                 Q(RemovalChoice::DateText(s)), Q(s.description)});
+        auto* item = new QTreeWidgetItem(
+            list_, {Q(RemovalChoice::DriveText(s)), Q(s.path), Q(RemovalChoice::DateText(s)), Q(s.description)});
         if (s.mayRemove) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         } else {

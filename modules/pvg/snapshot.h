@@ -15,7 +15,7 @@ namespace knr::pvg {
 enum class SnapshotTool { Plain, Snapper, Timeshift };
 
 struct Snapshot {
-    char letter = 0;                      // the drive (mount) the snapshot was found through
+    char letter = 0;  // the drive (mount) the snapshot was found through
     SnapshotTool tool = SnapshotTool::Plain;
     std::string path;                     // shown: the subvolume, or the tool's record folder
     std::vector<std::string> subvolumes;  // full paths, deepest first
@@ -23,7 +23,7 @@ struct Snapshot {
     std::time_t date = 0;                 // creation time (the tool's record when it has one)
     std::string description;              // the tool's description; empty when none
     bool readOnly = false;
-    bool mayRemove = false;               // this process has the right to remove all of it
+    bool mayRemove = false;  // this process has the right to remove all of it
 };
 
 }  // namespace knr::pvg

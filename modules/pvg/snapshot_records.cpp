@@ -76,12 +76,19 @@ std::optional<std::string> JsonField(std::string_view json, std::string_view nam
         }
         if (++at >= json.size()) break;
         switch (json[at]) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
             case 'u': {
                 if (at + 4 >= json.size()) return std::nullopt;
-                const unsigned code = static_cast<unsigned>(std::strtoul(std::string(json.substr(at + 1, 4)).c_str(), nullptr, 16));
+                const unsigned code =
+                    static_cast<unsigned>(std::strtoul(std::string(json.substr(at + 1, 4)).c_str(), nullptr, 16));
                 at += 4;
                 if (code < 0x80) {
                     out += static_cast<char>(code);
@@ -95,7 +102,9 @@ std::optional<std::string> JsonField(std::string_view json, std::string_view nam
                 }
                 break;
             }
-            default: out += json[at]; break;  // \" \\ \/
+            default:
+                out += json[at];
+                break;  // \" \\ \/
         }
     }
     return std::nullopt;
@@ -138,9 +147,12 @@ RecordFacts ParseTimeshiftInfo(std::string_view json) {
 
 std::string_view RecordFileName(SnapshotTool tool) {
     switch (tool) {
-        case SnapshotTool::Snapper: return "info.xml";
-        case SnapshotTool::Timeshift: return "info.json";
-        case SnapshotTool::Plain: break;
+        case SnapshotTool::Snapper:
+            return "info.xml";
+        case SnapshotTool::Timeshift:
+            return "info.json";
+        case SnapshotTool::Plain:
+            break;
     }
     return {};
 }

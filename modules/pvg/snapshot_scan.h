@@ -12,8 +12,8 @@
 namespace knr::pvg {
 
 // The snapshots of the file systems behind letters (each file system once), in letter order
-// and then by path; each carries the letter of the mount it was found through. A mounted subvolume (the live system, or a snapshot booted into) is never
-// listed.
+// and then by path; each carries the letter of the mount it was found through. A mounted subvolume (the live system, or
+// a snapshot booted into) is never listed.
 std::vector<Snapshot> FindSnapshots(std::string_view letters, const platform::DriveTable& table);
 
 }  // namespace knr::pvg

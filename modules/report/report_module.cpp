@@ -42,11 +42,19 @@ public:
     }
 
     int32_t AddRecord(const char* itemType, const char* path, const char* operationName, const char* drive,
-                      int32_t shredAlgorithm, const char* status, int32_t counterA, int32_t counterC,
-                      int32_t counterB, const char* extra1, const char* extra2, const char* extra3) noexcept override {
+                      int32_t shredAlgorithm, const char* status, int32_t counterA, int32_t counterC, int32_t counterB,
+                      const char* extra1, const char* extra2, const char* extra3) noexcept override {
         return Guarded([&] {
-            const ReportRecord record{Text(itemType), Text(path), Text(operationName), Text(drive), shredAlgorithm,
-                                Text(status), counterA, counterC, counterB, {Text(extra1), Text(extra2), Text(extra3)}};
+            const ReportRecord record{Text(itemType),
+                                      Text(path),
+                                      Text(operationName),
+                                      Text(drive),
+                                      shredAlgorithm,
+                                      Text(status),
+                                      counterA,
+                                      counterC,
+                                      counterB,
+                                      {Text(extra1), Text(extra2), Text(extra3)}};
             return report_.AddRecord(record) ? kReportOk : kReportFailed;
         });
     }
@@ -118,8 +126,8 @@ private:
 }  // namespace knr::report
 
 extern "C" __attribute__((visibility("default"))) int32_t KNRCreateReportComponent(const char* classId,
-                                                                                 const char* interfaceId,
-                                                                                 knr::IKnrReport** object) {
+                                                                                   const char* interfaceId,
+                                                                                   knr::IKnrReport** object) {
     if (!object) return knr::kReportFailed;
     *object = nullptr;
     if (!classId || std::strcmp(classId, knr::kReportClassId) != 0) return knr::kReportNoSuchClass;

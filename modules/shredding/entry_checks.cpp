@@ -17,10 +17,14 @@ namespace {
 
 EntryKind KindOf(platform::EntryKind kind) {
     switch (kind) {
-        case platform::EntryKind::Folder: return EntryKind::Folder;
-        case platform::EntryKind::File: return EntryKind::RegularFile;
-        case platform::EntryKind::Link: return EntryKind::Link;
-        default: return EntryKind::Special;
+        case platform::EntryKind::Folder:
+            return EntryKind::Folder;
+        case platform::EntryKind::File:
+            return EntryKind::RegularFile;
+        case platform::EntryKind::Link:
+            return EntryKind::Link;
+        default:
+            return EntryKind::Special;
     }
 }
 
@@ -46,10 +50,14 @@ constexpr unsigned long kKernelFileSystems[] = {
 
 int32_t OpenFailure(int error) {
     switch (error) {
-        case ENOENT: return kKnrShredNotFound;
-        case ETXTBSY: return kKnrShredInUse;
-        case ELOOP: return kKnrShredSpecialFile;
-        default: return kKnrShredAccessDenied;
+        case ENOENT:
+            return kKnrShredNotFound;
+        case ETXTBSY:
+            return kKnrShredInUse;
+        case ELOOP:
+            return kKnrShredSpecialFile;
+        default:
+            return kKnrShredAccessDenied;
     }
 }
 

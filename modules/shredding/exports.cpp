@@ -12,8 +12,7 @@
 namespace {
 
 knr::shredding::EngineOptions Options(int32_t algorithm, void* target, volatile uint8_t* abortFlag,
-                                      KNRShredProgressCallback progress, KNRShredResultCallback result,
-                                      int32_t flags) {
+                                      KNRShredProgressCallback progress, KNRShredResultCallback result, int32_t flags) {
     knr::shredding::EngineOptions options;
     options.method = algorithm;
     options.flags = flags;
@@ -26,9 +25,11 @@ knr::shredding::EngineOptions Options(int32_t algorithm, void* target, volatile 
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int32_t KNRShredFile(
-    char* path, int32_t algorithm, void* target, int32_t /*reserved*/, volatile uint8_t* abortFlag,
-    KNRShredProgressCallback progress, KNRShredResultCallback result, int32_t flags) {
+extern "C" __attribute__((visibility("default"))) int32_t KNRShredFile(char* path, int32_t algorithm, void* target,
+                                                                       int32_t /*reserved*/,
+                                                                       volatile uint8_t* abortFlag,
+                                                                       KNRShredProgressCallback progress,
+                                                                       KNRShredResultCallback result, int32_t flags) {
     try {
         if (path == nullptr) return kKnrShredBadArgument;
         knr::shredding::Engine engine(Options(algorithm, target, abortFlag, progress, result, flags),

@@ -148,7 +148,8 @@ bool PassRunner::WriteRandom(OverwriteItem& item, const BlockProgress& progress)
         {
             std::jthread generator;
             if (more) {
-                generator = std::jthread([&] { generated = overwrite::StreamAt(item.key, nextOffset, next, nextLength); });
+                generator =
+                    std::jthread([&] { generated = overwrite::StreamAt(item.key, nextOffset, next, nextLength); });
             }
             if (!WriteBlock(item, current, length, offset)) return true;
         }
@@ -180,7 +181,8 @@ bool PassRunner::WriteTwoAtATime(const overwrite::Pass& pass, OverwriteItem& ite
         size_t count = 0;
         for (; count < 2 && more; ++count) {
             uint8_t* buffer = pass.random ? buffers[count] : PatternAt(pass, offset);
-            const bool whole = length == overwrite::kPassBlockSize && offset % overwrite::AlignedBuffer::kAlignment == 0;
+            const bool whole =
+                length == overwrite::kPassBlockSize && offset % overwrite::AlignedBuffer::kAlignment == 0;
             blocks[count] = BlockWrite{buffer, length, offset, whole ? directFd : item.fd};
             more = cursor.Next(offset, length);
         }

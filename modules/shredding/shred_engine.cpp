@@ -109,7 +109,7 @@ std::optional<time_t> LocalMidnight(const std::string& date) {
         static_cast<size_t>(used) != date.size() || month < 1 || month > 12 || day < 1 || day > 31) {
         return std::nullopt;
     }
-    struct tm when{};
+    struct tm when {};
     when.tm_year = year - 1900;
     when.tm_mon = month - 1;
     when.tm_mday = day;
@@ -211,8 +211,7 @@ void Engine::TakeJobCensus() {
     job_->MarkBuilt();
 }
 
-void Engine::RecordName(const EntryInfo& folderInfo, const std::string& path, const char* name,
-                        const EntryInfo& info) {
+void Engine::RecordName(const EntryInfo& folderInfo, const std::string& path, const char* name, const EntryInfo& info) {
     if (info.kind != EntryKind::RegularFile || info.links <= 1) return;
     census_->Record({static_cast<uint64_t>(info.device), info.inode},
                     {static_cast<uint64_t>(folderInfo.device), folderInfo.inode, name, path});
@@ -412,8 +411,8 @@ bool Engine::HandleFile(int folderFd, const std::string& folderPath, const char*
     return !aborted_;
 }
 
-void Engine::ShredFolderTree(int parentFd, const EntryInfo& parentInfo, const std::string& parentPath,
-                             const char* name, const EntryInfo& info, const Selection& selection) {
+void Engine::ShredFolderTree(int parentFd, const EntryInfo& parentInfo, const std::string& parentPath, const char* name,
+                             const EntryInfo& info, const Selection& selection) {
     (void)parentInfo;
     const std::string path = Join(parentPath, name);
     UniqueFd folder(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -465,15 +464,16 @@ void Engine::FlushBatch(Batch& batch) {
     const PassRunner::BlockProgress progress = [this](const OverwriteItem& item, uint64_t bytes) {
         ProgressOfBlock(item, bytes);
     };
-    const bool completed = runner_->Run(plan_, batch.items, single ? progress : PassRunner::BlockProgress{}) &&
-                           !control_.Aborted();
+    const bool completed =
+        runner_->Run(plan_, batch.items, single ? progress : PassRunner::BlockProgress{}) && !control_.Aborted();
     if (!completed) {
         aborted_ = true;
         for (size_t i = 0; i < batch.entries.size(); ++i) {
             OverwriteItem& item = batch.items[i];
             GiveBack(ops_, item, batch.entries[i].size, batch.entries[i].footprint);
             // A file of the batch that the run never wrote to is untouched: not started.
-            if (item.result == kKnrShredOk) item.result = item.bytesWritten == 0 ? kKnrShredNotStarted : kKnrShredAborted;
+            if (item.result == kKnrShredOk)
+                item.result = item.bytesWritten == 0 ? kKnrShredNotStarted : kKnrShredAborted;
             ReportDone(batch.entries[i].path, item.result, item.systemError, &item);
         }
         batch.entries.clear();

@@ -68,8 +68,7 @@ private:
                     const Selection& selection, bool top);
     bool VisitEntry(int folderFd, const EntryInfo& folderInfo, const std::string& folderPath, const char* name,
                     const Selection& selection, bool top, Batch& batch);
-    bool HandleFile(int folderFd, const std::string& folderPath, const char* name, const EntryInfo& info,
-                    Batch& batch);
+    bool HandleFile(int folderFd, const std::string& folderPath, const char* name, const EntryInfo& info, Batch& batch);
     void ShredFolderTree(int parentFd, const EntryInfo& parentInfo, const std::string& parentPath, const char* name,
                          const EntryInfo& info, const Selection& selection);
     void RemoveLink(int folderFd, const std::string& path, const char* name);

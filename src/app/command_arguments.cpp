@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view kEndOfOptions = "--";
 
 constexpr std::array<std::string_view, kMethodCount> kMethodNames = {
-    "fast", "random", "gost", "dod", "hmg", "army", "dod-ece",
+    "fast", "random",  "gost",  "dod",      "hmg",      "army",       "dod-ece",
     "rcmp", "gutmann", "vsitr", "schneier", "pfitzner", "recommended"};
 
 // A whole number written with digits only (no sign, no blank), at most max; none otherwise.

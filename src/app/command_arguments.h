@@ -22,9 +22,9 @@ enum class ShredArgumentKind { Force, Leave, LogLevel, Log, EndOfOptions, Target
 ShredArgumentKind ClassifyShredArgument(std::string_view word);
 
 struct ShredArguments {
-    int32_t flags = 0;         // kKnrShredLeave "/leave", kKnrShredForce "/force"
-    bool targetOnly = false;   // some "/loglevel:" word has the value "target"
-    std::string logPath;       // the value of the last "/log:" word
+    int32_t flags = 0;        // kKnrShredLeave "/leave", kKnrShredForce "/force"
+    bool targetOnly = false;  // some "/loglevel:" word has the value "target"
+    std::string logPath;      // the value of the last "/log:" word
     std::vector<std::string> targets;
 };
 

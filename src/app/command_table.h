@@ -34,18 +34,18 @@ using CommandHandler = int32_t (*)(const CommandCall& call);
 
 // What the dispatcher does for a row, besides running its handler.
 enum CommandFlag : uint32_t {
-    kNeedsAdmin = 1u << 0,     // refused unless run with administrator rights
-    kTakesMethod = 1u << 1,    // item methodItem is a method, checked before anything runs
-    kWritesLog = 1u << 2,      // may open an operation log, finished after the handler
-    kOpensWindow = 1u << 3,    // opens the windows first; without a display it ends at once
+    kNeedsAdmin = 1u << 0,         // refused unless run with administrator rights
+    kTakesMethod = 1u << 1,        // item methodItem is a method, checked before anything runs
+    kWritesLog = 1u << 2,          // may open an operation log, finished after the handler
+    kOpensWindow = 1u << 3,        // opens the windows first; without a display it ends at once
     kStopsBetweenFiles = 1u << 4,  // Ctrl-C stops it after the file in work
     kStopsAfterBlock = 1u << 5,    // Ctrl-C stops it after the current block (the wipes)
 };
 
 struct CommandRow {
-    std::string_view word;       // empty: any other word
-    int32_t items;               // arguments needed, the program counted; fewer: exit -1
-    uint32_t flags;              // CommandFlag bits
+    std::string_view word;  // empty: any other word
+    int32_t items;          // arguments needed, the program counted; fewer: exit -1
+    uint32_t flags;         // CommandFlag bits
     CommandHandler run;
     std::string_view arguments;  // the argument syntax the help shows after the word
     std::string_view helpKey;    // catalog key of the help line

@@ -50,8 +50,7 @@ std::string Tagged(std::string_view label, std::string_view description) {
 
 std::string Section(std::string_view title) { return ".SH " + RoffEscape(title) + "\n"; }
 
-std::string TaggedList(std::span<const Labelled> items,
-                       const std::function<std::string(std::string_view)>& text) {
+std::string TaggedList(std::span<const Labelled> items, const std::function<std::string(std::string_view)>& text) {
     std::string out;
     for (const Labelled& item : items) out += Tagged(item.label, text(item.key));
     return out;
@@ -100,9 +99,12 @@ std::string UsageSections(const std::string& usage) {
 std::string RoffEscape(std::string_view text) {
     std::string out;
     for (const char c : text) {
-        if (c == '\\') out += "\\e";
-        else if (c == '-') out += "\\-";
-        else out += c;
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
     }
     if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
     return out;
@@ -110,8 +112,8 @@ std::string RoffEscape(std::string_view text) {
 
 std::string ManPage(const std::function<std::string(std::string_view)>& text, std::string_view version) {
     const std::string usage = UsageText(text);
-    std::string out = ".TH KNRSHRED 1 \"\" \"knrshred " + std::string(version) + "\" \"" +
-                      RoffEscape(text("man_title")) + "\"\n";
+    std::string out =
+        ".TH KNRSHRED 1 \"\" \"knrshred " + std::string(version) + "\" \"" + RoffEscape(text("man_title")) + "\"\n";
     out += Section(text("man_section_name")) + "knrshred \\- " + RoffEscape(text("man_name")) + "\n";
     out += Section(text("man_section_synopsis"));
     out += ".B knrshred\n.I command\n.RI [ arguments ]\n";
@@ -121,7 +123,8 @@ std::string ManPage(const std::function<std::string(std::string_view)>& text, st
     out += Section(text("man_section_environment")) + TaggedList(kEnvironment, text);
     out += Section(text("man_section_examples"));
     for (const Labelled& example : kExamples)
-        out += ".PP\n" + RoffEscape(text(example.key)) + "\n.PP\n.RS\n.EX\n" + RoffEscape(example.label) + "\n.EE\n.RE\n";
+        out +=
+            ".PP\n" + RoffEscape(text(example.key)) + "\n.PP\n.RS\n.EX\n" + RoffEscape(example.label) + "\n.EE\n.RE\n";
     out += Section(text("man_section_notes"));
     for (const std::string_view note : kNotes) out += ".PP\n" + RoffEscape(text(note)) + "\n";
     return out;

@@ -14,9 +14,12 @@ std::string Item(std::string_view name, std::string_view description) {
     out += name;
     out += ':';
     for (const char c : description) {
-        if (c == '\'') out += "'\\''";
-        else if (c == ':') out += "\\:";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else if (c == ':')
+            out += "\\:";
+        else
+            out += c;
     }
     return out + "'";
 }

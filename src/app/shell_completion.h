@@ -13,7 +13,6 @@
 
 namespace knr {
 
-std::string CompletionScript(std::string_view scriptTemplate,
-                             const std::function<std::string(std::string_view)>& text);
+std::string CompletionScript(std::string_view scriptTemplate, const std::function<std::string(std::string_view)>& text);
 
 }  // namespace knr

@@ -24,8 +24,10 @@ struct Labelled {
 };
 
 constexpr std::array kShredOptions = {
-    Labelled{"/force", "cmd_help_option_force"},       Labelled{"/leave", "cmd_help_option_leave"},
-    Labelled{"/loglevel:target", "cmd_help_option_loglevel"}, Labelled{"/log:<log file>", "cmd_help_option_log"},
+    Labelled{"/force", "cmd_help_option_force"},
+    Labelled{"/leave", "cmd_help_option_leave"},
+    Labelled{"/loglevel:target", "cmd_help_option_loglevel"},
+    Labelled{"/log:<log file>", "cmd_help_option_log"},
     Labelled{"--", "cmd_help_option_end"},
 };
 
@@ -164,7 +166,8 @@ std::string LocalizedArguments(std::string_view syntax, const std::function<std:
 }
 
 std::string UsageText(const std::function<std::string(std::string_view)>& text) {
-    std::string out = text("cmd_help_usage") + " knrshred " + LocalizedArguments("<command> [<arguments>]", text) + "\n\n";
+    std::string out =
+        text("cmd_help_usage") + " knrshred " + LocalizedArguments("<command> [<arguments>]", text) + "\n\n";
     out += text("cmd_help_commands") + "\n";
     AppendCommands(out, text);
     AppendHeading(out, text("cmd_help_options"));

@@ -13,11 +13,18 @@ namespace knr::disk {
 bool WipeProgressLine::Apply(const DiskMessage& message) {
     switch (message.kind) {
         case DiskMessageKind::DiskTotalFiles:
-        case DiskMessageKind::SlackTotalFiles: total_ += message.count; break;
+        case DiskMessageKind::SlackTotalFiles:
+            total_ += message.count;
+            break;
         case DiskMessageKind::DiskCurrentFiles:
-        case DiskMessageKind::SlackProgress: done_ += message.count; break;
-        case DiskMessageKind::FreeSpaceSpeed: kibPerSecond_ = message.value; break;
-        default: return false;
+        case DiskMessageKind::SlackProgress:
+            done_ += message.count;
+            break;
+        case DiskMessageKind::FreeSpaceSpeed:
+            kibPerSecond_ = message.value;
+            break;
+        default:
+            return false;
     }
     const int32_t percent = Percent();
     if (percent == lastPercent_ && message.kind != DiskMessageKind::FreeSpaceSpeed) return false;

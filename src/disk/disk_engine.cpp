@@ -46,7 +46,10 @@ int32_t Explained(int32_t result, char letter) {
 int32_t WipeFreeDiskSpace(char letter, int32_t algorithm) {
     EngineModule module(kKnrDiskModuleName, PathCleaning::CollapseAll);
     auto* fn = Find<KnrWipeFreeDiskSpaceFn>(module, kKnrWipeFreeDiskSpaceExport, true);
-    return fn ? Explained(fn(static_cast<unsigned char>(letter), algorithm, 0, KNR_DISK_SWITCH_OFF, 0, 0, 0, KNR_DISK_SWITCH_ON), letter) : 0;
+    return fn ? Explained(fn(static_cast<unsigned char>(letter), algorithm, 0, KNR_DISK_SWITCH_OFF, 0, 0, 0,
+                             KNR_DISK_SWITCH_ON),
+                          letter)
+              : 0;
 }
 
 int32_t WipeFileSlack(char letter, int32_t algorithm) {

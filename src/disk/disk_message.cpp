@@ -45,13 +45,25 @@ DiskMessage DecodeDiskMessage(uint32_t message, uintptr_t wParam, intptr_t lPara
                 m.count = l32;
             }
             break;
-        case KNR_MSG_FREE_SPACE_DONE: return Completion(DiskMessageKind::FreeSpaceDone, wParam, lParam, 0);
-        case KNR_MSG_FREE_SPACE_ESTIMATE: m.kind = DiskMessageKind::FreeSpaceEstimate, m.value = l32; break;
-        case KNR_MSG_FREE_SPACE_SPEED: m.kind = DiskMessageKind::FreeSpaceSpeed, m.value = l32; break;
-        case KNR_MSG_SLACK_TOTAL_FILES: m.kind = DiskMessageKind::SlackTotalFiles, m.count = l32; break;
-        case KNR_MSG_SLACK_PROGRESS: m.kind = DiskMessageKind::SlackProgress, m.count = l32; break;
-        case KNR_MSG_SLACK_DONE: return Completion(DiskMessageKind::SlackDone, wParam, lParam, 0);
-        case KNR_MSG_FILE_TABLE_STARTED: m.kind = DiskMessageKind::FileTableStarted; break;
+        case KNR_MSG_FREE_SPACE_DONE:
+            return Completion(DiskMessageKind::FreeSpaceDone, wParam, lParam, 0);
+        case KNR_MSG_FREE_SPACE_ESTIMATE:
+            m.kind = DiskMessageKind::FreeSpaceEstimate, m.value = l32;
+            break;
+        case KNR_MSG_FREE_SPACE_SPEED:
+            m.kind = DiskMessageKind::FreeSpaceSpeed, m.value = l32;
+            break;
+        case KNR_MSG_SLACK_TOTAL_FILES:
+            m.kind = DiskMessageKind::SlackTotalFiles, m.count = l32;
+            break;
+        case KNR_MSG_SLACK_PROGRESS:
+            m.kind = DiskMessageKind::SlackProgress, m.count = l32;
+            break;
+        case KNR_MSG_SLACK_DONE:
+            return Completion(DiskMessageKind::SlackDone, wParam, lParam, 0);
+        case KNR_MSG_FILE_TABLE_STARTED:
+            m.kind = DiskMessageKind::FileTableStarted;
+            break;
         case KNR_MSG_FILE_TABLE_DONE:
             return Completion(DiskMessageKind::FileTableDone, wParam, lParam, KNR_FILE_TABLE_RESULT_BIAS);
         case KNR_MSG_RESERVE_RESTORED:
@@ -59,7 +71,8 @@ DiskMessage DecodeDiskMessage(uint32_t message, uintptr_t wParam, intptr_t lPara
             m.value = static_cast<int64_t>(wParam);
             m.letter = static_cast<char>(lParam & 0xFF);
             break;
-        default: break;
+        default:
+            break;
     }
     return m;
 }

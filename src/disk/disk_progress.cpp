@@ -38,8 +38,8 @@ BarPosition ScaledBar(int64_t done, int64_t total) {
     return {kBarRangeLimit, static_cast<int32_t>(clamped * kBarRangeLimit / total)};
 }
 
-CKNRDiskProgress::CKNRDiskProgress(bool freeSpace, bool slack, bool fileTable, OperationLog* log,
-                                   int32_t languageIndex, DiskProgressView& view, ProgressClock& clock)
+CKNRDiskProgress::CKNRDiskProgress(bool freeSpace, bool slack, bool fileTable, OperationLog* log, int32_t languageIndex,
+                                   DiskProgressView& view, ProgressClock& clock)
     : view_(view),
       log_(log),
       clock_(clock),
@@ -77,9 +77,9 @@ KnrMessageSink* CKNRDiskProgress::WindowHandle() { return view_.HasWindow() ? si
 void CKNRDiskProgress::FillTexts() {
     view_.SetTitle(Text("progress_title"));
     view_.SetControlText(View::kOverallGroup, Text("shred_dialog_shred_free_space_progress_overall_group"));
-    view_.SetControlText(View::kDrivesLine,
-                         WithoutTrailingBlanks(Text("shred_dialog_shred_free_space_progress_shred_free_space_on")) +
-                             drivesText_);
+    view_.SetControlText(
+        View::kDrivesLine,
+        WithoutTrailingBlanks(Text("shred_dialog_shred_free_space_progress_shred_free_space_on")) + drivesText_);
     view_.SetControlText(View::kMethodLine,
                          Text("shred_dialog_shred_free_space_progress_shredding_algorithm") +
                              TextService::Instance().TextIn(language_, FormatText("shred_algo_%d", algorithm_)));
@@ -152,28 +152,49 @@ bool CKNRDiskProgress::WindowProc(uint32_t message, uintptr_t wParam, intptr_t l
 
 void CKNRDiskProgress::Handle(const DiskMessage& m) {
     switch (m.kind) {
-        case DiskMessageKind::ThreadStarted: ++threads_; break;
-        case DiskMessageKind::DiskTotalFiles: OnDiskTotalFiles(m); break;
-        case DiskMessageKind::DiskCurrentFiles: OnDiskCurrentFiles(m); break;
-        case DiskMessageKind::FileTableStarted: OnFileTableStarted(); break;
-        case DiskMessageKind::FileTableResult: OnFileTableResult(m.result); break;
+        case DiskMessageKind::ThreadStarted:
+            ++threads_;
+            break;
+        case DiskMessageKind::DiskTotalFiles:
+            OnDiskTotalFiles(m);
+            break;
+        case DiskMessageKind::DiskCurrentFiles:
+            OnDiskCurrentFiles(m);
+            break;
+        case DiskMessageKind::FileTableStarted:
+            OnFileTableStarted();
+            break;
+        case DiskMessageKind::FileTableResult:
+            OnFileTableResult(m.result);
+            break;
         case DiskMessageKind::FileTableDone:
             OnFileTableResult(m.result);
             AddLogEntry(m.result, "shredfreenames_operation", m.letter, 3, nullptr);
             break;
-        case DiskMessageKind::FreeSpaceDone: OnFreeSpaceDone(m); break;
+        case DiskMessageKind::FreeSpaceDone:
+            OnFreeSpaceDone(m);
+            break;
         case DiskMessageKind::FreeSpaceEstimate:
             packs_.Register(m.threadId, static_cast<int32_t>(m.value), 0);
             break;
-        case DiskMessageKind::FreeSpaceSpeed: RefreshRemaining(0, m.threadId, static_cast<double>(m.value)); break;
-        case DiskMessageKind::SlackTotalFiles: OnSlackTotalFiles(m); break;
-        case DiskMessageKind::SlackProgress: OnSlackProgress(m); break;
-        case DiskMessageKind::SlackDone: OnSlackDone(m); break;
+        case DiskMessageKind::FreeSpaceSpeed:
+            RefreshRemaining(0, m.threadId, static_cast<double>(m.value));
+            break;
+        case DiskMessageKind::SlackTotalFiles:
+            OnSlackTotalFiles(m);
+            break;
+        case DiskMessageKind::SlackProgress:
+            OnSlackProgress(m);
+            break;
+        case DiskMessageKind::SlackDone:
+            OnSlackDone(m);
+            break;
         case DiskMessageKind::ReserveRestored:
             if (log_ != nullptr) ReportRestoredReserve(m, *log_);
             break;
         case DiskMessageKind::NotDisk:
-        case DiskMessageKind::Ignored: break;
+        case DiskMessageKind::Ignored:
+            break;
     }
 }
 

@@ -24,7 +24,7 @@ struct KnrMessageSink;
 namespace knr {
 class OperationLog;
 struct LogEntryStats;
-}
+}  // namespace knr
 namespace knr::platform {
 class MessageSink;
 }
@@ -102,8 +102,7 @@ private:
     void OnSlackProgress(const DiskMessage& m);
     void OnSlackDone(const DiskMessage& m);
     void RefreshRemaining(int32_t remaining, uint32_t threadId, double speed);
-    void AddLogEntry(int32_t result, const char* operationKey, char letter, int32_t step,
-                     const LogEntryStats* stats);
+    void AddLogEntry(int32_t result, const char* operationKey, char letter, int32_t step, const LogEntryStats* stats);
 
     DiskProgressView& view_;
     OperationLog* log_;

@@ -48,9 +48,9 @@ WipeQuestion BuildWipeQuestion(const std::vector<const DriveRow*>& chosen, const
         if (!row->drive.mounted)
             return {true, FormatText(TextIn(language, "drive_not_mounted"), row->drive.letter, row->drive.mountPoint)};
     }
-    std::string text = FormatText(TextIn(language, "disk_confirm_intro"),
-                                  TextIn(language, FormatText("shred_algo_%d", choice.algorithm)),
-                                  OperationNames(choice, language));
+    std::string text =
+        FormatText(TextIn(language, "disk_confirm_intro"),
+                   TextIn(language, FormatText("shred_algo_%d", choice.algorithm)), OperationNames(choice, language));
     text += "\n";
     for (const DriveRow* row : chosen) text += "\n" + DriveLines(row->drive, language);
     text += "\n\n" + TextIn(language, "disk_confirm_question");

@@ -127,7 +127,8 @@ int32_t RunUnattendedWipe(Job& job) {
         const DiskMessage m = DecodeDiskMessage(message, w, l);
         if (m.kind == DiskMessageKind::ReserveRestored) ReportRestoredReserve(m, *log);
         if (m.kind == DiskMessageKind::FileTableDone)
-            log->AddEntry(m.result, OperationText("shredfreenames_operation", m.letter), "", kWipeStepFileNames, nullptr, 0);
+            log->AddEntry(m.result, OperationText("shredfreenames_operation", m.letter), "", kWipeStepFileNames,
+                          nullptr, 0);
         return 0;
     });
     std::atomic<bool> finished{false};
@@ -142,8 +143,8 @@ int32_t RunUnattendedWipe(Job& job) {
     worker.join();
     sink.Pump();
     const LogEntryStats stats = DriveStats(letter);
-    log->AddEntry(static_cast<int16_t>(result & 0xFFFF), OperationText("shredfree_operation", letter), "", kWipeStepFreeSpace,
-                  &stats, 0);
+    log->AddEntry(static_cast<int16_t>(result & 0xFFFF), OperationText("shredfree_operation", letter), "",
+                  kWipeStepFreeSpace, &stats, 0);
     return static_cast<int32_t>(job.Items().size());
 }
 

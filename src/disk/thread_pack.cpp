@@ -15,8 +15,7 @@ class SystemClock final : public ProgressClock {
 public:
     int64_t WallSeconds() override { return static_cast<int64_t>(std::time(nullptr)); }
     int64_t Counter() override {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
     int64_t Frequency() override { return 1'000'000'000; }
@@ -44,8 +43,7 @@ void Restart(ThreadPack& pack, ProgressClock& clock, int64_t now) {
 
 int32_t ClampedSeconds(double seconds) {
     if (!(seconds > 0)) return 0;
-    if (seconds >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
+    if (seconds >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(seconds);
 }
 

@@ -37,7 +37,7 @@ struct IntervalTimer {
 inline constexpr size_t kSpeedSamples = 200;
 
 struct ThreadPack {
-    uint32_t threadId = 0;        // 0: the slot is free
+    uint32_t threadId = 0;  // 0: the slot is free
     int32_t remainingSeconds = 0;
     int64_t done = 0;
     int64_t doneAtLastSample = 0;

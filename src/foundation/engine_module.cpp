@@ -69,11 +69,20 @@ std::string FileVersionText(std::string_view path) {
 std::string SpecialFolder(int folderId) {
     std::string folder;
     switch (folderId) {
-        case kFolderAppData: folder = platform::XdgFolderPath(platform::XdgFolder::Config); break;
-        case kFolderLocalAppData: folder = platform::XdgFolderPath(platform::XdgFolder::Data); break;
-        case kFolderInternetCache: folder = platform::XdgFolderPath(platform::XdgFolder::Cache); break;
-        case kFolderPersonal: folder = platform::HomeFolder(); break;
-        default: return {};
+        case kFolderAppData:
+            folder = platform::XdgFolderPath(platform::XdgFolder::Config);
+            break;
+        case kFolderLocalAppData:
+            folder = platform::XdgFolderPath(platform::XdgFolder::Data);
+            break;
+        case kFolderInternetCache:
+            folder = platform::XdgFolderPath(platform::XdgFolder::Cache);
+            break;
+        case kFolderPersonal:
+            folder = platform::HomeFolder();
+            break;
+        default:
+            return {};
     }
     if (folder.empty() || platform::CreateFolders(folder) != 0) return {};
     return folder;

@@ -28,10 +28,10 @@ std::string FileVersionText(std::string_view path);
 // Special folders by their shell identifiers, mapped onto the XDG base directories; the
 // folder is created when missing. Empty when it cannot be found.
 enum SpecialFolderId : int {
-    kFolderAppData = 26,          // $XDG_CONFIG_HOME
-    kFolderLocalAppData = 28,     // $XDG_DATA_HOME
-    kFolderInternetCache = 32,    // $XDG_CACHE_HOME
-    kFolderPersonal = 5,          // $HOME
+    kFolderAppData = 26,        // $XDG_CONFIG_HOME
+    kFolderLocalAppData = 28,   // $XDG_DATA_HOME
+    kFolderInternetCache = 32,  // $XDG_CACHE_HOME
+    kFolderPersonal = 5,        // $HOME
 };
 std::string SpecialFolder(int folderId);
 

@@ -16,10 +16,18 @@ struct ErrorKey {
 };
 
 constexpr ErrorKey kErrorKeys[] = {
-    {ENOENT, "file_error_enoent"},   {EACCES, "file_error_eacces"},   {EPERM, "file_error_eacces"},
-    {EISDIR, "file_error_eisdir"},   {ENOTDIR, "file_error_enotdir"}, {ELOOP, "file_error_eloop"},
-    {ENAMETOOLONG, "file_error_enametoolong"}, {EIO, "file_error_eio"}, {EROFS, "file_error_erofs"},
-    {ENOSPC, "file_error_enospc"},   {EDQUOT, "file_error_edquot"},   {EEXIST, "file_error_eexist"},
+    {ENOENT, "file_error_enoent"},
+    {EACCES, "file_error_eacces"},
+    {EPERM, "file_error_eacces"},
+    {EISDIR, "file_error_eisdir"},
+    {ENOTDIR, "file_error_enotdir"},
+    {ELOOP, "file_error_eloop"},
+    {ENAMETOOLONG, "file_error_enametoolong"},
+    {EIO, "file_error_eio"},
+    {EROFS, "file_error_erofs"},
+    {ENOSPC, "file_error_enospc"},
+    {EDQUOT, "file_error_edquot"},
+    {EEXIST, "file_error_eexist"},
     {EFBIG, "file_error_efbig"},
 };
 

@@ -10,10 +10,10 @@ namespace knr::format_detail {
 namespace {
 
 struct Conversion {
-    size_t begin = 0;     // index of '%'
-    size_t end = 0;       // one past the conversion letter
-    std::string flags;    // flags, width and precision, ready for snprintf
-    char letter = 0;      // d, u, x, c, s, f, ... ('%' for "%%")
+    size_t begin = 0;   // index of '%'
+    size_t end = 0;     // one past the conversion letter
+    std::string flags;  // flags, width and precision, ready for snprintf
+    char letter = 0;    // d, u, x, c, s, f, ... ('%' for "%%")
 };
 
 // Parses the conversion that starts at format[at] == '%'; none when it is malformed.
@@ -39,13 +39,25 @@ std::optional<Conversion> ParseConversion(std::string_view format, size_t at) {
 
 bool Accepts(char letter, ArgKind kind) {
     switch (letter) {
-        case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o':
             return kind == ArgKind::Integer || kind == ArgKind::Char;
-        case 'c': case 'C':
+        case 'c':
+        case 'C':
             return kind == ArgKind::Char || kind == ArgKind::Integer;
-        case 's': case 'S':
+        case 's':
+        case 'S':
             return kind == ArgKind::String;
-        case 'f': case 'F': case 'g': case 'G': case 'e': case 'E':
+        case 'f':
+        case 'F':
+        case 'g':
+        case 'G':
+        case 'e':
+        case 'E':
             return kind == ArgKind::Floating;
         default:
             return false;
@@ -57,19 +69,31 @@ std::string FormatOne(const Conversion& c, const Arg& arg) {
     char buffer[512];
     int n = 0;
     switch (c.letter) {
-        case 'd': case 'i': n = std::snprintf(buffer, sizeof buffer, (head + "lld").c_str(), arg.integer); break;
-        case 'u': case 'x': case 'X': case 'o':
+        case 'd':
+        case 'i':
+            n = std::snprintf(buffer, sizeof buffer, (head + "lld").c_str(), arg.integer);
+            break;
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o':
             n = std::snprintf(buffer, sizeof buffer, (head + "ll" + c.letter).c_str(),
                               static_cast<unsigned long long>(static_cast<uint32_t>(arg.integer)));
             break;
-        case 'c': case 'C': n = std::snprintf(buffer, sizeof buffer, (head + "c").c_str(), static_cast<int>(arg.integer)); break;
-        case 's': case 'S': {
+        case 'c':
+        case 'C':
+            n = std::snprintf(buffer, sizeof buffer, (head + "c").c_str(), static_cast<int>(arg.integer));
+            break;
+        case 's':
+        case 'S': {
             const std::string text(arg.text);
             if (c.flags.empty()) return text;  // no width or precision: any length
             n = std::snprintf(buffer, sizeof buffer, (head + "s").c_str(), text.c_str());
             break;
         }
-        default: n = std::snprintf(buffer, sizeof buffer, (head + c.letter).c_str(), arg.floating); break;
+        default:
+            n = std::snprintf(buffer, sizeof buffer, (head + c.letter).c_str(), arg.floating);
+            break;
     }
     if (n < 0) return {};
     return std::string(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1));

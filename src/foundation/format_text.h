@@ -28,8 +28,7 @@ inline Arg MakeArg(const char* s) { return {ArgKind::String, 0, 0, s ? std::stri
 inline Arg MakeArg(std::string_view s) { return {ArgKind::String, 0, 0, s}; }
 inline Arg MakeArg(const std::string& s) { return {ArgKind::String, 0, 0, s}; }
 template <std::integral T>
-    requires(!std::same_as<T, char> && !std::same_as<T, bool>)
-Arg MakeArg(T value) {
+requires(!std::same_as<T, char> && !std::same_as<T, bool>) Arg MakeArg(T value) {
     return {ArgKind::Integer, static_cast<long long>(value), 0, {}};
 }
 template <std::floating_point T>

@@ -1,7 +1,6 @@
 // Printing the platform's input problems through the text service.
 #include "foundation/input_notices.h"
 
-
 #include "foundation/file_error_text.h"
 #include "foundation/format_text.h"
 #include "foundation/text_service.h"

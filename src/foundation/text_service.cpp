@@ -99,10 +99,11 @@ bool TextService::State::LoadManager() {
     languagesEntry = reinterpret_cast<KnrGetLanguagesFn*>(manager.Symbol(kKnrGetLanguagesExport));
     currentEntry = reinterpret_cast<KnrGetCurrentLanguageFn*>(manager.Symbol(kKnrGetCurrentLanguageExport));
     setCurrentEntry = reinterpret_cast<KnrSetCurrentLanguageFn*>(manager.Symbol(kKnrSetCurrentLanguageExport));
-    const std::pair<const void*, const char*> required[] = {{reinterpret_cast<const void*>(amountEntry), kKnrGetAmountLanguagesExport},
-                                                            {reinterpret_cast<const void*>(languagesEntry), kKnrGetLanguagesExport},
-                                                            {reinterpret_cast<const void*>(currentEntry), kKnrGetCurrentLanguageExport},
-                                                            {reinterpret_cast<const void*>(setCurrentEntry), kKnrSetCurrentLanguageExport}};
+    const std::pair<const void*, const char*> required[] = {
+        {reinterpret_cast<const void*>(amountEntry), kKnrGetAmountLanguagesExport},
+        {reinterpret_cast<const void*>(languagesEntry), kKnrGetLanguagesExport},
+        {reinterpret_cast<const void*>(currentEntry), kKnrGetCurrentLanguageExport},
+        {reinterpret_cast<const void*>(setCurrentEntry), kKnrSetCurrentLanguageExport}};
     for (const auto& [entry, name] : required) {
         if (entry) continue;
         PrintMessage(MissingExportText(kManagerName, name));
@@ -163,11 +164,11 @@ int32_t TextService::State::Decide() {
 TextService::TextService() : state_(new State) {
     State& s = *state_;
     if (!s.LoadManager()) return;
-    const int32_t amount = s.AskWithVersions([&](char* folder, const char* pattern, char* version) {
-        return s.amountEntry(folder, pattern, version);
-    });
+    const int32_t amount = s.AskWithVersions(
+        [&](char* folder, const char* pattern, char* version) { return s.amountEntry(folder, pattern, version); });
     if (amount <= 0) {
-        PrintMessage("No language files were found! Please reinstall your product.\r\n(" + s.folder + kManagerName + ")");
+        PrintMessage("No language files were found! Please reinstall your product.\r\n(" + s.folder + kManagerName +
+                     ")");
         s.Decide();
         return;
     }

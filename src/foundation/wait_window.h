@@ -24,8 +24,7 @@ inline constexpr std::chrono::milliseconds kWaitWindowLifetime{30000};
 // The title and message the window shows: the given texts, each empty one replaced by its
 // fallback ("mail_info_dlg_starting_mail_client_title", "mail_info_dlg_starting_mail_client")
 // in languageIndex.
-WaitWindowTexts WaitWindowTextsFor(const std::string& messageText, const std::string& titleText,
-                                   int32_t languageIndex);
+WaitWindowTexts WaitWindowTextsFor(const std::string& messageText, const std::string& titleText, int32_t languageIndex);
 
 using WaitWindowPresenter = std::function<void(const WaitWindowTexts& texts)>;
 

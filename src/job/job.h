@@ -21,10 +21,10 @@ namespace knr {
 
 // What the log of a job says besides its kind; unset fields come from the job.
 struct JobLogOptions {
-    int32_t fileCount = -1;              // -1: the log counts its entries
-    std::string path;                    // empty: the log names its file in the log folder
+    int32_t fileCount = -1;  // -1: the log counts its entries
+    std::string path;        // empty: the log names its file in the log folder
     bool showSummary = false;
-    std::optional<int32_t> language;     // the job's language when unset
+    std::optional<int32_t> language;  // the job's language when unset
 };
 
 class Job {

@@ -36,20 +36,32 @@ EntryOutcome OutcomeOf(LogKind kind, int32_t result) {
 
 std::string_view OutcomeWord(EntryOutcome outcome) {
     switch (outcome) {
-        case EntryOutcome::Shredded: return "shredded";
-        case EntryOutcome::Skipped: return "skipped";
-        case EntryOutcome::NotStarted: return "not_started";
-        case EntryOutcome::Failed: break;
+        case EntryOutcome::Shredded:
+            return "shredded";
+        case EntryOutcome::Skipped:
+            return "skipped";
+        case EntryOutcome::NotStarted:
+            return "not_started";
+        case EntryOutcome::Failed:
+            break;
     }
     return "failed";
 }
 
 void OutcomeCounts::Add(EntryOutcome outcome) {
     switch (outcome) {
-        case EntryOutcome::Shredded: ++shredded; break;
-        case EntryOutcome::Failed: ++failed; break;
-        case EntryOutcome::Skipped: ++skipped; break;
-        case EntryOutcome::NotStarted: ++notStarted; break;
+        case EntryOutcome::Shredded:
+            ++shredded;
+            break;
+        case EntryOutcome::Failed:
+            ++failed;
+            break;
+        case EntryOutcome::Skipped:
+            ++skipped;
+            break;
+        case EntryOutcome::NotStarted:
+            ++notStarted;
+            break;
     }
 }
 

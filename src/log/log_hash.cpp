@@ -51,7 +51,8 @@ bool ReadStoredDigest(std::FILE* file, StoredDigest& stored) {
         HashBlock block;
         if (!FindHashBlock(line, block)) continue;
         stored.found = true;
-        const std::string_view content = std::string_view(line).substr(block.contentBegin, block.contentEnd - block.contentBegin);
+        const std::string_view content =
+            std::string_view(line).substr(block.contentBegin, block.contentEnd - block.contentBegin);
         stored.fullLines = content.find(kFullDigestMark) != std::string_view::npos;
         stored.signature = FindSignature(content);
         if (content.size() >= 40) stored.digest = std::string(content.substr(content.size() - 40));
@@ -173,7 +174,8 @@ bool CopyAndDigest(std::FILE* in, std::FILE* out, bool withSha256, std::string& 
         HashBlock block;
         if (!inTail && FindHashBlock(line, block)) {
             inTail = true;
-            tail = line.substr(0, block.contentBegin) + std::string(kFullDigestMark) + line.substr(block.contentBegin) + "\n";
+            tail = line.substr(0, block.contentBegin) + std::string(kFullDigestMark) + line.substr(block.contentBegin) +
+                   "\n";
         } else if (inTail) {
             tail += line;
             tail += '\n';

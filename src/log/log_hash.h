@@ -57,8 +57,8 @@ private:
 // "var_text_hash", and with a signing key its signature and the text of "var_text_signature".
 // sparePath is a free name beside the log used while rewriting. On any failure the log stays
 // as it was, without digest; nothing is reported.
-void SealLogFile(const std::string& logPath, const std::string& sparePath, int32_t languageIndex,
-                 LogTexts& texts, const LogSigningKey* signingKey = nullptr);
+void SealLogFile(const std::string& logPath, const std::string& sparePath, int32_t languageIndex, LogTexts& texts,
+                 const LogSigningKey* signingKey = nullptr);
 
 // What a check of a log file found: changed (or unreadable, or without a correct digest, or
 // with a signature that does not match), intact without signature, or intact and signed by

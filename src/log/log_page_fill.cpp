@@ -68,10 +68,8 @@ constexpr KeyedPlaceholder kAddedTexts[] = {
 };
 
 constexpr KeyedPlaceholder kSummaryTexts[] = {
-    {"<!--VAR_TEXT_SUMMERY_TITLE-->", "var_text_summary_title"},
-    {"<!--VAR_TEXT_SUMMERY_11-->", "var_text_summary_11"},
-    {"<!--VAR_TEXT_SUMMERY_21-->", "var_text_summary_21"},
-    {"<!--VAR_TEXT_SUMMERY_22-->", "var_text_summary_22"},
+    {"<!--VAR_TEXT_SUMMERY_TITLE-->", "var_text_summary_title"}, {"<!--VAR_TEXT_SUMMERY_11-->", "var_text_summary_11"},
+    {"<!--VAR_TEXT_SUMMERY_21-->", "var_text_summary_21"},       {"<!--VAR_TEXT_SUMMERY_22-->", "var_text_summary_22"},
     {"<!--VAR_TEXT_SUMMERY_31-->", "var_text_summary_31"},
 };
 
@@ -129,8 +127,8 @@ void OperationLog::FillHeader() {
 }
 
 // The header's additions: report identifier, start to the second, distribution and kernel.
-void OperationLog::FillAddedHeader(const std::string& version, const std::string& computer,
-                                   const std::string& user, const std::string& osVersion) {
+void OperationLog::FillAddedHeader(const std::string& version, const std::string& computer, const std::string& user,
+                                   const std::string& osVersion) {
     const std::string distribution = platform::DistributionName();
     const std::string kernel = platform::KernelDescription();
     for (const KeyedPlaceholder& p : kAddedTexts) ReplaceAll(page_, p.placeholder, Text(p.key));
@@ -212,7 +210,8 @@ void OperationLog::ExportSummary(int64_t now) {
                                : status == OverallStatus::CompletedWithErrors ? "completed_with_errors"
                                                                               : "failed");
     reportComponent_->SetValue("operation_info", "finished", LocalTimeWithZone(now, "%Y-%m-%d"));
-    reportComponent_->SetValue("operation_info", "duration_seconds", std::to_string(std::max<int64_t>(0, now - startTime_)));
+    reportComponent_->SetValue("operation_info", "duration_seconds",
+                               std::to_string(std::max<int64_t>(0, now - startTime_)));
 }
 
 }  // namespace knr

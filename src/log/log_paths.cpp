@@ -26,8 +26,7 @@ std::string WithTrailingSlash(std::string path) {
 // Whether anything at all is at path; a dangling link counts, so a new log never follows one.
 bool EntryExists(const std::string& path) {
     std::error_code error;
-    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found &&
-           !error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
 }
 
 std::string FormatTime(const std::tm& time, std::string_view format) {

@@ -81,10 +81,10 @@ void FillFigures(std::string& row, const RowInput& in, const TextLookup& text) {
     ReplaceAll(row, "<!--VAR_ROW_METHOD-->", f ? text(FormatText("shred_algo_short_%d", in.shredAlgorithm)) : "");
     ReplaceAll(row, "<!--VAR_ROW_VERIFIED-->",
                f ? text(f->verified ? "log_row_verified_yes" : "log_row_verified_no") : std::string(kDash));
-    ReplaceAll(row, "<!--VAR_ROW_DURATION-->",
-               f ? FormatText(text("log_row_duration"), static_cast<long long>(ms / 1000),
-                              static_cast<long long>(ms % 1000))
-                 : std::string(kDash));
+    ReplaceAll(
+        row, "<!--VAR_ROW_DURATION-->",
+        f ? FormatText(text("log_row_duration"), static_cast<long long>(ms / 1000), static_cast<long long>(ms % 1000))
+          : std::string(kDash));
 }
 
 }  // namespace
@@ -129,10 +129,11 @@ RowOutcome BuildRow(const std::string& rowTemplate, const std::string& imageFold
     out.operationName = verdict.operationName;
     out.statusWord = verdict.success ? "Successful" : "failed";
     out.outcome = !IsPreviousVersionRow(in) ? OutcomeOf(in.kind, in.result)
-                  : verdict.success        ? EntryOutcome::Shredded
-                                           : EntryOutcome::Failed;
+                  : verdict.success         ? EntryOutcome::Shredded
+                                            : EntryOutcome::Failed;
     ReplaceAll(out.row, "<!--VAR_ROW_OUTCOME-->", OutcomeWord(out.outcome));
-    ReplaceAll(out.row, "<!--IMG_STATUS_SMALL-->", verdict.success ? "symb_success_small.gif" : "symb_failed_small.gif");
+    ReplaceAll(out.row, "<!--IMG_STATUS_SMALL-->",
+               verdict.success ? "symb_success_small.gif" : "symb_failed_small.gif");
 
     std::string message = text(verdict.messageKey);
     out.message = message;

@@ -1,7 +1,6 @@
 // Reading and checking the log template.
 #include "log/log_template.h"
 
-
 #include "foundation/engine_module.h"
 #include "foundation/file_error_text.h"
 #include "foundation/format_text.h"
@@ -37,13 +36,20 @@ bool InsideRowTemplate(std::string_view page, size_t position) {
 
 std::string FaultText(TemplateFault fault, LogTexts& texts, int32_t language) {
     switch (fault) {
-        case TemplateFault::Empty: return texts.TextIn(language, "log_template_empty");
-        case TemplateFault::NoHashLine: return texts.TextIn(language, "log_template_no_hash");
-        case TemplateFault::SplitHash: return texts.TextIn(language, "log_template_split_hash");
-        case TemplateFault::DoubleHash: return texts.TextIn(language, "log_template_double_hash");
-        case TemplateFault::NoDigestPlace: return texts.TextIn(language, "log_template_no_digest");
-        case TemplateFault::HashInRow: return texts.TextIn(language, "log_template_hash_in_row");
-        case TemplateFault::None: break;
+        case TemplateFault::Empty:
+            return texts.TextIn(language, "log_template_empty");
+        case TemplateFault::NoHashLine:
+            return texts.TextIn(language, "log_template_no_hash");
+        case TemplateFault::SplitHash:
+            return texts.TextIn(language, "log_template_split_hash");
+        case TemplateFault::DoubleHash:
+            return texts.TextIn(language, "log_template_double_hash");
+        case TemplateFault::NoDigestPlace:
+            return texts.TextIn(language, "log_template_no_digest");
+        case TemplateFault::HashInRow:
+            return texts.TextIn(language, "log_template_hash_in_row");
+        case TemplateFault::None:
+            break;
     }
     return {};
 }
@@ -101,8 +107,8 @@ std::optional<std::string> LoadTemplatePage(const std::string& path, LogTexts& t
     std::string page = TemplatePage(read.content);
     const TemplateFault fault = CheckTemplate(page);
     if (fault == TemplateFault::None) return page;
-    PrintErrorLine(FormatText(texts.TextIn(languageIndex, "log_template_unusable"), path,
-                              FaultText(fault, texts, languageIndex)));
+    PrintErrorLine(
+        FormatText(texts.TextIn(languageIndex, "log_template_unusable"), path, FaultText(fault, texts, languageIndex)));
     return TemplatePage(BuiltinTemplate());
 }
 

@@ -85,9 +85,9 @@ void OperationLog::Create(std::string_view givenPath) {
     page_ = std::move(*page);
     rowTemplate_ = CutRowTemplate(page_);
     FillHeader();
-    logPath_ = givenPath.empty() ? LogFileName(LogFolder(texts), startTime_, Text("dateformat"),
-                                               FileExtension(templateFileName_))
-                                 : std::string(givenPath);
+    logPath_ = givenPath.empty()
+                   ? LogFileName(LogFolder(texts), startTime_, Text("dateformat"), FileExtension(templateFileName_))
+                   : std::string(givenPath);
     // Long paths may break after a folder rather than inside a name.
     std::string shownPath = HtmlText(logPath_);
     ReplaceAll(shownPath, "/", "/<wbr>");
@@ -116,7 +116,8 @@ OperationLog::File OperationLog::CreateLogFile(bool pathGiven) {
         file.error = errno;
     }
     const TextLookup lookup = [this](std::string_view key) { return Text(key); };
-    PrintErrorLine(FormatText(Text("log_file_not_created"), logPath_, InputFaultText(lookup, file.fault, file.error, 0)));
+    PrintErrorLine(
+        FormatText(Text("log_file_not_created"), logPath_, InputFaultText(lookup, file.fault, file.error, 0)));
     return nullptr;
 }
 
@@ -137,13 +138,12 @@ void OperationLog::OpenFiles(bool pathGiven) {
 }
 
 void OperationLog::AddEntry(const LogEntry& entry) {
-    AddEntry(entry.result, entry.sourcePath, entry.destination, entry.detail,
-             entry.stats ? &*entry.stats : nullptr, entry.systemError, entry.facts ? &*entry.facts : nullptr);
+    AddEntry(entry.result, entry.sourcePath, entry.destination, entry.detail, entry.stats ? &*entry.stats : nullptr,
+             entry.systemError, entry.facts ? &*entry.facts : nullptr);
 }
 
-void OperationLog::AddEntry(int32_t result, std::string_view sourcePath, std::string_view destination,
-                            int32_t detail, const LogEntryStats* stats, uint32_t systemError,
-                            const EntryFacts* facts) {
+void OperationLog::AddEntry(int32_t result, std::string_view sourcePath, std::string_view destination, int32_t detail,
+                            const LogEntryStats* stats, uint32_t systemError, const EntryFacts* facts) {
     const bool fileEntry = kind_ == LogKind::DiskWipe || detail != kLogDetailPreviousVersion;
     if (fileEntry) ++entryCount_;
     RowInput input{kind_, result, sourcePath, destination, detail, systemError};

@@ -75,7 +75,7 @@ struct LogEntry {
     int32_t detail = 0;       // DiskWipe: the step (kWipeStep...); otherwise 0, or
                               // kLogDetailPreviousVersion
     std::optional<LogEntryStats> stats;
-    uint32_t systemError = 0;  // errno value, 0 when there is none
+    uint32_t systemError = 0;         // errno value, 0 when there is none
     std::optional<EntryFacts> facts;  // per-file figures of the row, when the engine gave them
 };
 
@@ -84,20 +84,19 @@ public:
     // Reads the template, fills the header, names and creates the log file (an empty logPath
     // lets the log choose it in the log folder) and its rows file, and starts the report
     // component. Usable even when any of these steps fails.
-    OperationLog(LogKind kind, int32_t fileCount, int32_t languageIndex, int32_t shredAlgorithm,
-                 bool showSummary, std::string_view logPath);
+    OperationLog(LogKind kind, int32_t fileCount, int32_t languageIndex, int32_t shredAlgorithm, bool showSummary,
+                 std::string_view logPath);
     // The same with the texts, the report component and the clock supplied by the caller.
-    OperationLog(LogKind kind, int32_t fileCount, int32_t languageIndex, int32_t shredAlgorithm,
-                 bool showSummary, std::string_view logPath, const LogServices& services);
+    OperationLog(LogKind kind, int32_t fileCount, int32_t languageIndex, int32_t shredAlgorithm, bool showSummary,
+                 std::string_view logPath, const LogServices& services);
     ~OperationLog();
     OperationLog(const OperationLog&) = delete;
     OperationLog& operator=(const OperationLog&) = delete;
 
     // Adds one entry: its row is written to the rows file at once and the record goes to the
     // report component. stats and facts may be null.
-    void AddEntry(int32_t result, std::string_view sourcePath, std::string_view destination,
-                  int32_t detail, const LogEntryStats* stats, uint32_t systemError,
-                  const EntryFacts* facts = nullptr);
+    void AddEntry(int32_t result, std::string_view sourcePath, std::string_view destination, int32_t detail,
+                  const LogEntryStats* stats, uint32_t systemError, const EntryFacts* facts = nullptr);
     void AddEntry(const LogEntry& entry);
     // Records that the previous versions of the shredded files were shredded too.
     void NotePreviousVersions();

@@ -72,7 +72,7 @@ std::string IsoUtcMillis(int64_t ms) {
 }
 
 ReportRecordFields RecordFields(const RowInput& in, const RowOutcome& outcome, const LogEntryStats* stats,
-                             const platform::DriveTable* drives) {
+                                const platform::DriveTable* drives) {
     ReportRecordFields fields;
     Set(fields, "result", std::to_string(in.result));
     Set(fields, "result_text", outcome.message);

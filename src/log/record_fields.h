@@ -17,7 +17,7 @@ class DriveTable;
 
 // drives may be null (no drive is named then).
 ReportRecordFields RecordFields(const RowInput& input, const RowOutcome& outcome, const LogEntryStats* stats,
-                             const platform::DriveTable* drives);
+                                const platform::DriveTable* drives);
 
 // A time in milliseconds since 1970-01-01 as UTC ISO 8601: "2026-12-15T21:05:03.250Z".
 std::string IsoUtcMillis(int64_t ms);

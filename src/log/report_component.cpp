@@ -61,8 +61,8 @@ bool ReportComponent::BeginReport(std::string_view productName, std::string_view
 
 bool ReportComponent::AddRecord(const ReportRecord& r) {
     return object_->AddRecord(r.itemType.c_str(), r.path.c_str(), r.operationName.c_str(), r.drive.c_str(),
-                              r.shredAlgorithm, r.status.c_str(), r.counterA, r.counterC, r.counterB, r.extra[0].c_str(),
-                              r.extra[1].c_str(), r.extra[2].c_str()) == kReportOk;
+                              r.shredAlgorithm, r.status.c_str(), r.counterA, r.counterC, r.counterB,
+                              r.extra[0].c_str(), r.extra[1].c_str(), r.extra[2].c_str()) == kReportOk;
 }
 
 bool ReportComponent::SetRecordFields(const ReportRecordFields& fields) {

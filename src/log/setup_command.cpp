@@ -51,8 +51,8 @@ void RunSetup(ReportComponent& component, const std::string& modulePath) {
             return;
         case kReportSetupUntrusted: {
             const platform::PathTrust trust = platform::CheckTrustedPath(modulePath);
-            PrintMessage(FormatText(texts.Text("setup_module_untrusted"),
-                                    trust.offender.empty() ? modulePath : trust.offender));
+            PrintMessage(
+                FormatText(texts.Text("setup_module_untrusted"), trust.offender.empty() ? modulePath : trust.offender));
             return;
         }
         default: {
@@ -93,8 +93,8 @@ int32_t SetupCommand() {
     } else if (registered != ReportComponent::DefaultModulePath()) {
         RepairRegistration(registered);
     } else {
-        PrintMessage(FormatText(TextService::Instance().Text("setup_component_missing"), registered,
-                                LoadProblem(registered)));
+        PrintMessage(
+            FormatText(TextService::Instance().Text("setup_component_missing"), registered, LoadProblem(registered)));
     }
     return -1;
 }

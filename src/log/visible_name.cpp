@@ -18,10 +18,14 @@ void AppendEscape(std::string& out, std::string_view code) {
 
 std::string ControlCode(char32_t cp) {
     switch (cp) {
-        case U'\t': return "\\t";
-        case U'\n': return "\\n";
-        case U'\r': return "\\r";
-        default: break;
+        case U'\t':
+            return "\\t";
+        case U'\n':
+            return "\\n";
+        case U'\r':
+            return "\\r";
+        default:
+            break;
     }
     char code[12];
     if (cp < 0x80) {

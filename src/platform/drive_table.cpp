@@ -25,15 +25,14 @@ constexpr std::string_view kDrivesKey = "Software\\Tolvane\\Paths\\Drives";
 
 // File systems that hold no user data of their own and get no letter.
 constexpr std::array<std::string_view, 31> kPseudoTypes = {
-    "proc",       "sysfs",      "cgroup",     "cgroup2",       "devtmpfs", "devpts",     "tmpfs",
-    "ramfs",      "overlay",    "securityfs", "debugfs",       "tracefs",  "pstore",     "bpf",
-    "mqueue",     "hugetlbfs",  "configfs",   "fusectl",       "binfmt_misc", "autofs",  "efivarfs",
-    "nsfs",       "rpc_pipefs", "selinuxfs",  "squashfs",      "fuse.lxcfs", "fuse.gvfsd-fuse",
-    "fuse.portal", "rootfs",    "none",       "fuse.snapfuse"};
+    "proc",     "sysfs",      "cgroup",          "cgroup2",     "devtmpfs", "devpts", "tmpfs",        "ramfs",
+    "overlay",  "securityfs", "debugfs",         "tracefs",     "pstore",   "bpf",    "mqueue",       "hugetlbfs",
+    "configfs", "fusectl",    "binfmt_misc",     "autofs",      "efivarfs", "nsfs",   "rpc_pipefs",   "selinuxfs",
+    "squashfs", "fuse.lxcfs", "fuse.gvfsd-fuse", "fuse.portal", "rootfs",   "none",   "fuse.snapfuse"};
 
 constexpr std::array<std::string_view, 15> kRemoteTypes = {
-    "nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs", "9p", "afs", "ceph", "glusterfs",
-    "fuse.glusterfs", "davfs", "fuse.rclone", "lustre"};
+    "nfs", "nfs4", "cifs",      "smb3",           "smbfs", "sshfs",       "fuse.sshfs", "9p",
+    "afs", "ceph", "glusterfs", "fuse.glusterfs", "davfs", "fuse.rclone", "lustre"};
 
 template <size_t N>
 bool Contains(const std::array<std::string_view, N>& list, std::string_view value) {
@@ -81,7 +80,8 @@ std::vector<MountEntry> ParseMountTable(std::string_view table) {
             if (at > fieldStart) fields.push_back(line.substr(fieldStart, at - fieldStart));
         }
         if (fields.size() < 3 || fields[0].front() == '#' || fields[1].front() != '/') continue;
-        entries.push_back({DecodeField(fields[0]), WithoutTrailingSlashes(DecodeField(fields[1])), DecodeField(fields[2])});
+        entries.push_back(
+            {DecodeField(fields[0]), WithoutTrailingSlashes(DecodeField(fields[1])), DecodeField(fields[2])});
     }
     // A later mount on the same point hides the earlier one.
     std::vector<MountEntry> visible;
@@ -194,7 +194,7 @@ bool IsExplicitFolder(const Drive& drive, const std::map<char, std::string>& exp
 }
 
 void BuildFrom(const std::vector<MountEntry>& mounts, const std::map<char, std::string>& explicitLetters,
-                     std::vector<Drive>& drives) {
+               std::vector<Drive>& drives) {
     std::set<char> used;
     std::set<std::string> placed;
     for (const auto& [rawLetter, rawPath] : explicitLetters) {

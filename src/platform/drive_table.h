@@ -23,7 +23,7 @@ struct Drive {
     std::string device;      // the mount table's source field
     std::string fsType;
     DriveType type = DriveType::Unknown;
-    std::string label;       // file-system label when known, else empty
+    std::string label;  // file-system label when known, else empty
     // false for an explicit letter whose folder is not the root of a mounted file system
     // (the stick is unplugged): wiping it would fill the file system that holds the folder.
     bool mounted = true;

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 
-
 namespace knr::platform {
 namespace {
 

@@ -19,8 +19,8 @@ struct EntryDetails {
     uint64_t device = 0;   // equal device and mount id: the same mount
     uint64_t mountId = 0;  // 0 when the kernel does not tell it
     uint64_t inode = 0;
-    uint32_t links = 0;          // names (hard links) of the entry
-    uint32_t blockSize = 4096;   // the file system's preferred I/O size
+    uint32_t links = 0;         // names (hard links) of the entry
+    uint32_t blockSize = 4096;  // the file system's preferred I/O size
     int64_t modifiedSeconds = 0;
     bool mountRootKnown = false;  // the kernel said whether the entry is a mount root
     bool mountRoot = false;

@@ -58,13 +58,13 @@ public:
     std::vector<std::pair<std::string, HiveValue>> Values(std::string_view keyPath) const;
 
     struct Entry {
-        std::string name;  // empty for the default value "@"
+        std::string name;                // empty for the default value "@"
         std::optional<HiveValue> value;  // none: a deletion ("name"=-)
         size_t firstLine = 0;
         size_t lineCount = 1;
     };
     struct Section {
-        std::string key;  // without root, no leading or trailing "\"
+        std::string key;       // without root, no leading or trailing "\"
         bool deleted = false;  // "[-key]"
         size_t headerLine = 0;
         std::vector<Entry> entries;
@@ -85,7 +85,7 @@ std::string SetNumberInHiveText(std::string_view content, HiveRoot root, std::st
 
 // Sets a number in the hive file at path (created with its folder when missing). Answers 0
 // or an errno value.
-int WriteHiveNumber(const std::string& path, HiveRoot root, std::string_view keyPath,
-                    std::string_view valueName, uint32_t value);
+int WriteHiveNumber(const std::string& path, HiveRoot root, std::string_view keyPath, std::string_view valueName,
+                    uint32_t value);
 
 }  // namespace knr::platform

@@ -85,8 +85,7 @@ intptr_t MessageSink::Send(uint32_t message, uintptr_t wParam, intptr_t lParam) 
 int MessageSink::Pump(std::chrono::milliseconds wait) {
     int handled = 0;
     std::unique_lock<std::mutex> guard(lock_);
-    if (queue_.empty() && wait.count() > 0)
-        queued_.wait_for(guard, wait, [&] { return !queue_.empty() || closed_; });
+    if (queue_.empty() && wait.count() > 0) queued_.wait_for(guard, wait, [&] { return !queue_.empty() || closed_; });
     while (!queue_.empty() && !closed_) {
         Pending* pending = queue_.front();
         queue_.pop_front();

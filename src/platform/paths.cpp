@@ -58,7 +58,8 @@ std::string XdgFolderPath(XdgFolder which) {
     const char* variable = "XDG_CONFIG_HOME";
     const char* fallback = "/.config";
     switch (which) {
-        case XdgFolder::Config: break;
+        case XdgFolder::Config:
+            break;
         case XdgFolder::Data:
             variable = "XDG_DATA_HOME";
             fallback = "/.local/share";

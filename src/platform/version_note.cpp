@@ -34,9 +34,7 @@ bool ReadAt(int fd, uint64_t offset, void* buffer, size_t size) {
     return true;
 }
 
-bool Fits(uint64_t offset, uint64_t size, uint64_t fileSize) {
-    return offset <= fileSize && size <= fileSize - offset;
-}
+bool Fits(uint64_t offset, uint64_t size, uint64_t fileSize) { return offset <= fileSize && size <= fileSize - offset; }
 
 constexpr uint64_t Align4(uint64_t n) { return (n + 3) & ~uint64_t{3}; }
 

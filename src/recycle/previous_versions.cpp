@@ -86,8 +86,8 @@ int32_t OfferRemoval(PreviousVersionsList& list, int32_t algorithm, OperationLog
             return 0;
         }
         HostContext host{list.Parent().LanguageIndex(), log};
-        KnrPvgParent parent{sizeof(KnrPvgParent), list.Parent().NativeWindow(), host.languageIndex, &host,
-                            HostText, HostLogRow};
+        KnrPvgParent parent{
+            sizeof(KnrPvgParent), list.Parent().NativeWindow(), host.languageIndex, &host, HostText, HostLogRow};
         answer = show(&parent, algorithm, list.DriveLetters());
     }  // the module is unloaded here, before the answer is acted on
     if (answer == KNR_PVG_REMOVED) {

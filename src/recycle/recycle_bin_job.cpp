@@ -31,8 +31,7 @@ void ReportRefusedFolders(const RecycleBinContents& contents, ShredCallbackTarge
 
 // One item, then its record once the item is gone: a record without its item would keep the
 // name and former place of what was shredded.
-bool ShredItem(const RecycleItem& item, int32_t algorithm, ShredCallbackTarget* target,
-               volatile uint8_t* abortFlag) {
+bool ShredItem(const RecycleItem& item, int32_t algorithm, ShredCallbackTarget* target, volatile uint8_t* abortFlag) {
     if (!StillInUsableTrash(item)) {
         ReportShredFailure(item.physicalPath, kKnrShredAccessDenied, 0);
         if (target != nullptr) target->AddLogRow(kKnrShredAccessDenied, item.physicalPath, "", 0);
@@ -51,8 +50,8 @@ std::vector<TrashFolder> FoldersOfItems(const RecycleBinContents& contents) {
     std::vector<TrashFolder> folders;
     for (size_t row = 0; row < contents.RowCount(); ++row) {
         const std::string& path = contents.Item(row).trashFolder;
-        const bool known = std::any_of(folders.begin(), folders.end(),
-                                       [&](const TrashFolder& folder) { return folder.path == path; });
+        const bool known =
+            std::any_of(folders.begin(), folders.end(), [&](const TrashFolder& folder) { return folder.path == path; });
         if (!known) folders.push_back(TrashFolder{path, {}, 0, TrashKind::Home});
     }
     return folders;
@@ -74,7 +73,8 @@ RecycleBinJobOutcome RunRecycleBinJob(const RecycleBinContents& contents, int32_
     // Emptying never deletes: it shreds the records and size-cache lines of items that are
     // gone, so an item trashed meanwhile keeps its record, and one that failed stays listed.
     if (contents.AllMarked() && !outcome.aborted) {
-        for (const TrashFolder& folder : FoldersOfItems(contents)) TidyTrashFolder(folder, algorithm, target, abortFlag);
+        for (const TrashFolder& folder : FoldersOfItems(contents))
+            TidyTrashFolder(folder, algorithm, target, abortFlag);
         outcome.emptied = true;
     }
     return outcome;

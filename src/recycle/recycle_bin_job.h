@@ -17,7 +17,7 @@ struct RecycleBinJobOutcome {
     int32_t itemsShredded = 0;  // items the engine answered "shredded" for
     int32_t itemsFailed = 0;
     bool aborted = false;
-    bool emptied = false;       // the emptying step ran
+    bool emptied = false;  // the emptying step ran
 };
 
 // Runs the job on the calling thread. target (may be null) receives the engine's reports

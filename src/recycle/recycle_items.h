@@ -18,11 +18,11 @@ struct RecycleItem {
     std::string physicalPath;  // "TRASH/files/NAME": the item as it lies in the trash
     // The item's former path; the physical path when its record is missing or unreadable.
     std::string displayPath;
-    uint64_t totalBytes = 0;   // sizes of the item's files
-    int32_t fileCount = 0;     // files of the item as KNRCountPath counts them
-    std::string infoPath;      // "TRASH/info/NAME.trashinfo" when the record exists, else empty
-    std::string trashFolder;   // the trash folder the item lies in
-    bool hasRecord = false;    // whether the record was found and read
+    uint64_t totalBytes = 0;  // sizes of the item's files
+    int32_t fileCount = 0;    // files of the item as KNRCountPath counts them
+    std::string infoPath;     // "TRASH/info/NAME.trashinfo" when the record exists, else empty
+    std::string trashFolder;  // the trash folder the item lies in
+    bool hasRecord = false;   // whether the record was found and read
 };
 
 // Counts the files below path and adds their sizes to *byteTotal: a folder counts the
@@ -50,8 +50,8 @@ DisplayPathParts SplitDisplayPath(std::string_view displayPath);
 std::string SizeColumnText(uint64_t totalBytes);
 
 struct RecycleLookup {
-    std::string path;          // the mapped path; empty when no item matches
-    int32_t fileCount = 0;     // the item's figures, when the text named a whole item
+    std::string path;       // the mapped path; empty when no item matches
+    int32_t fileCount = 0;  // the item's figures, when the text named a whole item
     uint64_t totalBytes = 0;
 };
 

@@ -19,7 +19,8 @@ namespace knr {
 int32_t RunRecycleSilentCommand(Job& job) {
     RecycleBinContents contents = RecycleBinContents::Load(platform::DriveTable::Load());
     if (contents.RowCount() == 0) {
-        for (const std::string& folder : contents.RefusedFolders()) ReportShredFailure(folder, kKnrShredAccessDenied, 0);
+        for (const std::string& folder : contents.RefusedFolders())
+            ReportShredFailure(folder, kKnrShredAccessDenied, 0);
         return -1;
     }
     const int32_t preset = ReadShredAlgorithm().algorithm;

@@ -27,7 +27,7 @@ struct ShredThreadJob {
     int32_t languageIndex = 0;
     int32_t algorithm = 0;
     CKNRTKelnorCallBackDialog* progress = nullptr;
-    ProgressWindow* window = nullptr;  // null: the progress object has no window
+    ProgressWindow* window = nullptr;                         // null: the progress object has no window
     RecycleBinContents contents{std::vector<RecycleItem>{}};  // the worker's own copy of the rows and marks
     int32_t fileTotal = 0;
     OperationLog* log = nullptr;

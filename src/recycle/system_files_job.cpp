@@ -35,9 +35,7 @@ bool LooksLikeTempFolder(std::string_view folder, bool cacheFolder) {
 }
 
 // Set abort flag, or Ctrl-C during a console job: the next target is not started.
-bool Stopped(volatile uint8_t* abortFlag) {
-    return *abortFlag != 0 || JobInterrupt::Caught();
-}
+bool Stopped(volatile uint8_t* abortFlag) { return *abortFlag != 0 || JobInterrupt::Caught(); }
 
 }  // namespace
 
@@ -72,22 +70,31 @@ std::string RefusalText(const std::string& folder, const platform::GuardedFolder
                                   : FormatText(Text("folder_named_real"), folder, guarded.realPath);
     switch (guarded.refusal) {
         case platform::FolderRefusal::None:
-        case platform::FolderRefusal::Missing: return {};
-        case platform::FolderRefusal::Link: return FormatText(Text("folder_refused_link"), named);
-        case platform::FolderRefusal::Root: return FormatText(Text("folder_refused_root"), named);
-        case platform::FolderRefusal::Home: return FormatText(Text("folder_refused_home"), named);
-        case platform::FolderRefusal::HoldsHome: return FormatText(Text("folder_refused_holds_home"), named);
-        case platform::FolderRefusal::MountRoot: return FormatText(Text("folder_refused_mount_root"), named);
+        case platform::FolderRefusal::Missing:
+            return {};
+        case platform::FolderRefusal::Link:
+            return FormatText(Text("folder_refused_link"), named);
+        case platform::FolderRefusal::Root:
+            return FormatText(Text("folder_refused_root"), named);
+        case platform::FolderRefusal::Home:
+            return FormatText(Text("folder_refused_home"), named);
+        case platform::FolderRefusal::HoldsHome:
+            return FormatText(Text("folder_refused_holds_home"), named);
+        case platform::FolderRefusal::MountRoot:
+            return FormatText(Text("folder_refused_mount_root"), named);
         case platform::FolderRefusal::HoldsMount:
             return FormatText(Text("folder_refused_holds_mount"), named, guarded.mountPoint);
-        case platform::FolderRefusal::NotOwned: return FormatText(Text("folder_refused_not_owned"), named);
+        case platform::FolderRefusal::NotOwned:
+            return FormatText(Text("folder_refused_not_owned"), named);
     }
     return {};
 }
 
 CKNRShredSystemThread::CKNRShredSystemThread(ShredCallbackTarget* progress, int32_t languageIndex,
                                              volatile uint8_t* abortFlag)
-    : progress_(progress), languageIndex_(languageIndex), abortFlag_(abortFlag != nullptr ? abortFlag : &ownAbortFlag_) {}
+    : progress_(progress),
+      languageIndex_(languageIndex),
+      abortFlag_(abortFlag != nullptr ? abortFlag : &ownAbortFlag_) {}
 
 int32_t CKNRShredSystemThread::CountTempFiles() const {
     const std::string folder = TemporaryFilesFolder();

@@ -97,8 +97,7 @@ void CKNRTKelnorCallBackDialog::AttachPauseEvent(platform::Event** pauseEvent) {
     view_->ShowPauseButton();
 }
 
-void CKNRTKelnorCallBackDialog::RecordStats(uint64_t byteCount, int32_t counterA, int32_t counterB,
-                                            int32_t counterC) {
+void CKNRTKelnorCallBackDialog::RecordStats(uint64_t byteCount, int32_t counterA, int32_t counterB, int32_t counterC) {
     if (byteCount != 0) lastStats_.byteCount = byteCount;
     if (counterA != 0) lastStats_.counterA = counterA;
     if (counterB != 0) lastStats_.counterB = counterB;

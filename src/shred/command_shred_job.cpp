@@ -75,8 +75,8 @@ private:
     bool targetReported_ = false;
 };
 
-int32_t CallEngine(const CommandShredJob& request, int32_t algorithm, ShredCallbackTarget* target, const std::string& path,
-                   volatile uint8_t* abortFlag) {
+int32_t CallEngine(const CommandShredJob& request, int32_t algorithm, ShredCallbackTarget* target,
+                   const std::string& path, volatile uint8_t* abortFlag) {
     if (request.byDate) return KNRShredFileByDate(algorithm, target, path, request.date, abortFlag, 0);
     return KNRShredFile(algorithm, target, path, abortFlag, request.flags);
 }
@@ -104,7 +104,8 @@ void ShredTargets(CommandShredJob& request, Job& job, StopBetweenFiles& target) 
             request.anyFailed = true;
             request.lastFailure = request.lastResult;
         }
-        const bool unfinished = Job::Interrupted() && request.lastResult == kKnrShredAborted && !target.TargetReported();
+        const bool unfinished =
+            Job::Interrupted() && request.lastResult == kKnrShredAborted && !target.TargetReported();
         if (unfinished) {
             AddJobRow(log, path, request.lastResult);
         } else if (request.targetOnly && log != nullptr) {

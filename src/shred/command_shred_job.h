@@ -18,16 +18,16 @@ class Job;
 
 // What to shred; the method, the log and the stop flag come from the command's job.
 struct CommandShredJob {
-    bool byDate = false;       // "/ssotd", "/ssotnd": KNRShredFileByDate
-    int32_t flags = 0;         // kKnrShredLeave "/leave", kKnrShredForce "/force"; 0 for the date commands
+    bool byDate = false;  // "/ssotd", "/ssotnd": KNRShredFileByDate
+    int32_t flags = 0;    // kKnrShredLeave "/leave", kKnrShredForce "/force"; 0 for the date commands
     std::vector<std::string> targets;
-    std::string date;          // date commands: "%Y-%m-%d"
-    int32_t logFileCount = -1; // "/ssl": -1 (count the entries); date commands: 0
-    std::string logPath;       // "/ssl": the "/log:" value; empty: the log names its file
-    bool targetOnly = false;   // "/ssl" with "/loglevel:target": one entry per target
-    int32_t lastResult = 0;    // result of the last engine call
-    bool anyFailed = false;    // some engine call answered other than "shredded"
-    int32_t lastFailure = 0;   // the result of the last such call
+    std::string date;           // date commands: "%Y-%m-%d"
+    int32_t logFileCount = -1;  // "/ssl": -1 (count the entries); date commands: 0
+    std::string logPath;        // "/ssl": the "/log:" value; empty: the log names its file
+    bool targetOnly = false;    // "/ssl" with "/loglevel:target": one entry per target
+    int32_t lastResult = 0;     // result of the last engine call
+    bool anyFailed = false;     // some engine call answered other than "shredded"
+    int32_t lastFailure = 0;    // the result of the last such call
 };
 
 // The result the job logs for a target it never handed to the engine because it was stopped

@@ -18,15 +18,19 @@ std::string PresetButtonKey(int32_t preset) {
 
 int32_t ChosenAlgorithm(MethodChoice choice, int32_t preset) {
     switch (choice) {
-        case MethodChoice::Zero: return 0;
-        case MethodChoice::Eight: return 8;
-        case MethodChoice::Preset: break;
+        case MethodChoice::Zero:
+            return 0;
+        case MethodChoice::Eight:
+            return 8;
+        case MethodChoice::Preset:
+            break;
     }
     return preset == 0 || preset == 8 ? 12 : preset;
 }
 
 bool QuickShredHidden() {
-    const NumberRead hidden = SettingsStore::ReadNumber(true, SettingsStore::ProductKey("\\Settings"), "HideQuickShred");
+    const NumberRead hidden =
+        SettingsStore::ReadNumber(true, SettingsStore::ProductKey("\\Settings"), "HideQuickShred");
     return hidden.found && hidden.value != 0;
 }
 

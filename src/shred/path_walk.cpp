@@ -60,7 +60,8 @@ int32_t CountFiles(std::string_view path, uint64_t* sizeTotal) {
             if (!platform::MatchesPattern(last, name)) return;
             const std::string child = prefix + std::string(name);
             const platform::EntryStatus status = platform::StatusOf(child);
-            if (status.exists && SameMount(folderStatus, status)) count += CountEntry(child, status, Names::All, nullptr);
+            if (status.exists && SameMount(folderStatus, status))
+                count += CountEntry(child, status, Names::All, nullptr);
         });
         return count;
     }

@@ -28,9 +28,12 @@ bool IsDialogWord(std::string_view word) {
 
 int32_t MethodButton(MethodChoice choice) {
     switch (choice) {
-        case MethodChoice::Zero: return View::kMethodZero;
-        case MethodChoice::Eight: return View::kMethodEight;
-        case MethodChoice::Preset: break;
+        case MethodChoice::Zero:
+            return View::kMethodZero;
+        case MethodChoice::Eight:
+            return View::kMethodEight;
+        case MethodChoice::Preset:
+            break;
     }
     return View::kMethodPreset;
 }
@@ -132,10 +135,14 @@ void CKNRShreddDialog::OnRemoveSelected() {
 }
 
 void CKNRShreddDialog::OnMethodClicked(int32_t id) {
-    if (id == View::kMethodZero) choice_ = MethodChoice::Zero;
-    else if (id == View::kMethodEight) choice_ = MethodChoice::Eight;
-    else if (id == View::kMethodPreset) choice_ = MethodChoice::Preset;
-    else return;
+    if (id == View::kMethodZero)
+        choice_ = MethodChoice::Zero;
+    else if (id == View::kMethodEight)
+        choice_ = MethodChoice::Eight;
+    else if (id == View::kMethodPreset)
+        choice_ = MethodChoice::Preset;
+    else
+        return;
     view_.CheckMethod(id);
 }
 

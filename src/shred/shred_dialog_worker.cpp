@@ -38,8 +38,8 @@ void NoteDrive(PreviousVersionsList* previousVersions, const platform::DriveTabl
 // A row whose path is gone by now (shredded with a folder above it, or removed meanwhile)
 // is skipped without a log entry.
 void ShredListedPaths(const ShredThreadData& data, PreviousVersionsList* previousVersions) {
-    const platform::DriveTable drives = previousVersions != nullptr ? platform::DriveTable::Load()
-                                                                    : platform::DriveTable();
+    const platform::DriveTable drives =
+        previousVersions != nullptr ? platform::DriveTable::Load() : platform::DriveTable();
     // The engine learns every row first: a file with several names spread over the rows is
     // shredded once instead of being kept for its other names.
     const ShredJobScope scope(data.paths);

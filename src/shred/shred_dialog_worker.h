@@ -17,13 +17,13 @@ class ProgressWindow;
 
 struct ShredThreadData {
     int32_t algorithm = 0;
-    int32_t fileTotal = 0;               // the files counted under every path
-    std::vector<std::string> paths;      // the list's rows, top first
+    int32_t fileTotal = 0;           // the files counted under every path
+    std::vector<std::string> paths;  // the list's rows, top first
     CKNRTKelnorCallBackDialog* progress = nullptr;
-    ProgressWindow* window = nullptr;    // the progress object's window; null: none
+    ProgressWindow* window = nullptr;  // the progress object's window; null: none
     int32_t languageIndex = 0;
-    int32_t creatorValue = 0;            // handed through from the dialog's creator, unused
-    std::string logPath;                 // set by the worker: the log file it wrote
+    int32_t creatorValue = 0;  // handed through from the dialog's creator, unused
+    std::string logPath;       // set by the worker: the log file it wrote
 };
 
 // The number of files the engine will go through under paths (at most INT32_MAX).

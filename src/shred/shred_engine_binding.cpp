@@ -33,8 +33,8 @@ void AddMissingRow(ShredCallbackTarget* target, std::string_view path, const std
 
 }  // namespace
 
-int32_t KNRShredFile(int32_t algorithm, ShredCallbackTarget* target, std::string_view path,
-                     volatile uint8_t* abortFlag, int32_t flags) {
+int32_t KNRShredFile(int32_t algorithm, ShredCallbackTarget* target, std::string_view path, volatile uint8_t* abortFlag,
+                     int32_t flags) {
     EngineModule module(kModuleName, PathCleaning::KeepLeadingPair);
     if (!module.Loaded()) {
         const int error = module.LoadErrorNumber();
@@ -57,8 +57,8 @@ int32_t KNRShredFile(int32_t algorithm, ShredCallbackTarget* target, std::string
                  abortFlag != nullptr ? abortFlag : &ownFlag, ShredProgressCallback, ShredResultCallback, flags);
 }
 
-int32_t KNRShredFileByDate(int32_t algorithm, ShredCallbackTarget* target, std::string_view path,
-                           std::string_view date, volatile uint8_t* abortFlag, int32_t flags) {
+int32_t KNRShredFileByDate(int32_t algorithm, ShredCallbackTarget* target, std::string_view path, std::string_view date,
+                           volatile uint8_t* abortFlag, int32_t flags) {
     EngineModule module(kModuleName, PathCleaning::KeepLeadingPair);
     if (!module.Loaded()) {
         PrintMessage(MissingModuleText(kModuleName));
@@ -86,7 +86,8 @@ void ShredProgressCallback(void* target, int32_t percent, int32_t, int32_t total
             t->AttachPauseEvent(pauseEvent);
             const uint64_t bytes = (static_cast<uint64_t>(bytesHigh) << 32) | bytesLow;
             t->RecordStats(bytes, counterA, counterB, counterC);
-            t->RecordEntryFigures(percent, bytes, counterA, counterB, percent == kKnrShredEntryFinished && verified == 1);
+            t->RecordEntryFigures(percent, bytes, counterA, counterB,
+                                  percent == kKnrShredEntryFinished && verified == 1);
             if (t->HasLog() && t->LogFileCount() != -1 && t->LogFileCount() < total) t->SetLogFileCount(total);
             if (percent == kKnrShredEntryFinished) t->StepTotal();
         }
@@ -105,7 +106,8 @@ void ShredResultCallback(void* target, const char* path, int32_t, int32_t result
             t->AddLogEntry(shownPath, result, static_cast<uint32_t>(systemError));
         }
         const bool success = result == kKnrShredOk;
-        const std::string line = success ? std::string(shownPath) : FormatText("%s %d %d", shownPath, result, systemError);
+        const std::string line =
+            success ? std::string(shownPath) : FormatText("%s %d %d", shownPath, result, systemError);
         ConsoleView::Instance().PrintResultLine(line, success);
         if (!success) ReportShredFailure(shownPath, result, static_cast<uint32_t>(systemError));
     } catch (...) {

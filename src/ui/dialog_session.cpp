@@ -41,9 +41,7 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
 
 }  // namespace
 
-void PrintNoDisplay() {
-    PrintMessage(TextService::Instance().Text("cmd_no_display"));
-}
+void PrintNoDisplay() { PrintMessage(TextService::Instance().Text("cmd_no_display")); }
 
 struct DialogSession::State {
     int argc = 1;
@@ -67,9 +65,8 @@ std::unique_ptr<DialogSession> DialogSession::Open(const std::string& programPat
     const QtMessageHandler previousHandler = qInstallMessageHandler(StartupMessageHandler);
     state.application = std::make_unique<QApplication>(state.argc, state.argv);
     qInstallMessageHandler(previousHandler);
-    platform::InstallLoopPoster([](std::function<void()> task) {
-        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
-    });
+    platform::InstallLoopPoster(
+        [](std::function<void()> task) { QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection); });
     InstallProgressWindowFactory([] { return std::make_unique<ProgressDialog>(); });
     InstallWaitWindowPresenter([](const WaitWindowTexts& texts) { WaitWindow::Present(texts); });
     InstallSummaryView(&state.summary);

@@ -125,7 +125,8 @@ void DiskProgressDialog::TryClose() {
 }
 
 void DiskProgressDialog::PostClose() {
-    QMetaObject::invokeMethod(this, [this] { TryClose(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { TryClose(); }, Qt::QueuedConnection);
 }
 
 // The close box asks like the model's own request: honoured only once the job is over.

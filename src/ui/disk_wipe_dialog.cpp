@@ -25,9 +25,12 @@ using View = disk::DiskWipeDialogView;
 
 QIcon DriveIcon(const platform::Drive& drive) {
     switch (drive.type) {
-        case platform::DriveType::Removable: return QIcon::fromTheme(QStringLiteral("drive-removable-media"));
-        case platform::DriveType::Remote: return QIcon::fromTheme(QStringLiteral("folder-remote"));
-        default: return QIcon::fromTheme(QStringLiteral("drive-harddisk"));
+        case platform::DriveType::Removable:
+            return QIcon::fromTheme(QStringLiteral("drive-removable-media"));
+        case platform::DriveType::Remote:
+            return QIcon::fromTheme(QStringLiteral("folder-remote"));
+        default:
+            return QIcon::fromTheme(QStringLiteral("drive-harddisk"));
     }
 }
 
@@ -63,9 +66,12 @@ QVariant DriveListModel::data(const QModelIndex& index, int role) const {
     const disk::DriveRow& row = dialog_.Rows()[static_cast<size_t>(index.row())];
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
-            case 0: return FromUtf8(row.displayName);
-            case 1: return FromUtf8(row.total);
-            default: return FromUtf8(row.free);
+            case 0:
+                return FromUtf8(row.displayName);
+            case 1:
+                return FromUtf8(row.total);
+            default:
+                return FromUtf8(row.free);
         }
     }
     if (index.column() != 0) return {};

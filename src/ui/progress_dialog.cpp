@@ -156,11 +156,13 @@ void ProgressDialog::CloseNow() {
 }
 
 void ProgressDialog::PostClose() {
-    QMetaObject::invokeMethod(this, [this] { CloseNow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { CloseNow(); }, Qt::QueuedConnection);
 }
 
 void ProgressDialog::PostHide() {
-    QMetaObject::invokeMethod(this, [this] { hide(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { hide(); }, Qt::QueuedConnection);
 }
 
 // The worker may still use this window: only its close request ends the loop.
@@ -173,13 +175,13 @@ void ProgressDialog::closeEvent(QCloseEvent* event) {
 
 void ProgressDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Enter:
-    case Qt::Key_Return:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+        case Qt::Key_Escape:
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
     }
 }
 

@@ -37,9 +37,12 @@ QLabel* BoldLabel(QWidget* parent, int32_t id) {
 
 int MethodId(MethodChoice choice) {
     switch (choice) {
-        case MethodChoice::Zero: return View::kMethodZero;
-        case MethodChoice::Eight: return View::kMethodEight;
-        case MethodChoice::Preset: break;
+        case MethodChoice::Zero:
+            return View::kMethodZero;
+        case MethodChoice::Eight:
+            return View::kMethodEight;
+        case MethodChoice::Preset:
+            break;
     }
     return View::kMethodPreset;
 }
@@ -176,7 +179,8 @@ void CKNRRBContents::ShowRows(RecycleBinContents& contents) {
     model_->SetContents(&contents);
     // The keyboard starts on the first row without selecting it.
     if (model_->rowCount() > 0) {
-        list_->selectionModel()->setCurrentIndex(model_->index(0, TrashListModel::kName), QItemSelectionModel::NoUpdate);
+        list_->selectionModel()->setCurrentIndex(model_->index(0, TrashListModel::kName),
+                                                 QItemSelectionModel::NoUpdate);
     }
 }
 
@@ -186,9 +190,12 @@ void CKNRRBContents::SelectMethod(MethodChoice choice) { methods_->button(Method
 
 MethodChoice CKNRRBContents::SelectedMethod() const {
     switch (methods_->checkedId()) {
-        case View::kMethodZero: return MethodChoice::Zero;
-        case View::kMethodEight: return MethodChoice::Eight;
-        default: return MethodChoice::Preset;
+        case View::kMethodZero:
+            return MethodChoice::Zero;
+        case View::kMethodEight:
+            return MethodChoice::Eight;
+        default:
+            return MethodChoice::Preset;
     }
 }
 

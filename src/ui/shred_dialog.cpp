@@ -336,7 +336,8 @@ void ShredDialog::RunWhileWaiting(const std::function<void()>& work, const std::
     std::thread worker([&] {
         work();
         done = true;
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     QPointer<WaitWindow> wait;
     QTimer delay;

@@ -60,8 +60,7 @@ public:
     std::vector<size_t> SelectedRows() const override;
     std::vector<std::string> ChooseFiles(const std::string& title, const std::string& filter) override;
     std::string ChooseFolder(const std::string& title) override;
-    void RunWhileWaiting(const std::function<void()>& work, const std::string& title,
-                         const std::string& text) override;
+    void RunWhileWaiting(const std::function<void()>& work, const std::string& title, const std::string& text) override;
     void HideDialog() override;
     void EndDialog(bool confirmed) override;
 

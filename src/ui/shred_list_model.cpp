@@ -66,7 +66,8 @@ QVariant ShredListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ShredListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 2) return titles_[section];
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 2)
+        return titles_[section];
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -47,16 +47,21 @@ QIcon TrashListModel::IconOf(size_t row) const {
         const QFileInfo info(FromUtf8(contents_->Item(row).physicalPath));
         kinds_[row] = info.isDir() && !info.isSymLink() ? kKindFolder : kKindOther;
     }
-    return icons_.icon(kinds_[row] == kKindFolder ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
+    return icons_.icon(kinds_[row] == kKindFolder ? QAbstractFileIconProvider::Folder
+                                                  : QAbstractFileIconProvider::File);
 }
 
 QVariant TrashListModel::NameData(size_t row, int role) const {
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole: return FromUtf8(contents_->Columns(row).name);
-        case Qt::CheckStateRole: return contents_->Marked(row) ? Qt::Checked : Qt::Unchecked;
-        case Qt::DecorationRole: return IconOf(row);
-        default: return {};
+        case Qt::ToolTipRole:
+            return FromUtf8(contents_->Columns(row).name);
+        case Qt::CheckStateRole:
+            return contents_->Marked(row) ? Qt::Checked : Qt::Unchecked;
+        case Qt::DecorationRole:
+            return IconOf(row);
+        default:
+            return {};
     }
 }
 
@@ -64,7 +69,8 @@ QVariant TrashListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || contents_ == nullptr || index.row() >= rowCount()) return {};
     const auto row = static_cast<size_t>(index.row());
     switch (index.column()) {
-        case kName: return NameData(row, role);
+        case kName:
+            return NameData(row, role);
         case kFolder:
             if (role == Qt::DisplayRole) return FromUtf8(contents_->Columns(row).folder);
             if (role == Qt::ToolTipRole) return FromUtf8(contents_->Item(row).displayPath);
@@ -73,7 +79,8 @@ QVariant TrashListModel::data(const QModelIndex& index, int role) const {
             if (role == Qt::DisplayRole) return FromUtf8(SizeColumnText(contents_->Bytes(row)));
             if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             return {};
-        default: return {};
+        default:
+            return {};
     }
 }
 

@@ -59,7 +59,8 @@ void WaitWindow::changeEvent(QEvent* event) {
 
 void WaitWindow::CloseSoon() {
     lifetime_->stop();
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 }  // namespace knr::ui

@@ -10,7 +10,9 @@ namespace knr::ui {
 
 QString ControlName(int32_t id) { return QStringLiteral("ctl%1").arg(id); }
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 void MakeWhitePage(QWidget* window) {
     QPalette palette = window->palette();

@@ -35,20 +35,20 @@ typedef struct KnrMessageSink KnrMessageSink;
 // Results. 1 means done; every other value names what went wrong.
 enum KnrDiskResult {
     KNR_DISK_DONE = 1,
-    KNR_DISK_ABORTED = 2,            // stopped by "DiskShredAbort" or a signal; work undone
-    KNR_DISK_UNKNOWN_DRIVE = 3,      // the letter or root names no drive of the drive table
-    KNR_DISK_COPY_ON_WRITE = 4,      // copy-on-write or log-structured: no overwrite in place
-    KNR_DISK_BAD_METHOD = 5,         // the algorithm number names no method
-    KNR_DISK_NO_PERMISSION = 6,      // the mount root cannot be written (not root, permissions)
-    KNR_DISK_READ_ONLY = 7,          // the file system is mounted read-only
-    KNR_DISK_WORK_FOLDER = 8,        // the work folder could not be made or cleaned
-    KNR_DISK_WRITE_ERROR = 9,        // an I/O error other than "disk full"
-    KNR_DISK_BUSY = 10,              // another wipe runs on the same drive
-    KNR_DISK_PARTIAL = 11,           // done, but some files were skipped (in use, unreadable)
-    KNR_DISK_UNSUPPORTED_FS = 12,    // a file system the engine does not wipe (network, pseudo)
-    KNR_DISK_VERIFY_FAILED = 13,     // the read-back of a verified pass differed
-    KNR_DISK_NOT_MOUNTED = 14,       // the letter names a folder where nothing is mounted now:
-                                     // wiping it would fill the file system that holds the folder
+    KNR_DISK_ABORTED = 2,          // stopped by "DiskShredAbort" or a signal; work undone
+    KNR_DISK_UNKNOWN_DRIVE = 3,    // the letter or root names no drive of the drive table
+    KNR_DISK_COPY_ON_WRITE = 4,    // copy-on-write or log-structured: no overwrite in place
+    KNR_DISK_BAD_METHOD = 5,       // the algorithm number names no method
+    KNR_DISK_NO_PERMISSION = 6,    // the mount root cannot be written (not root, permissions)
+    KNR_DISK_READ_ONLY = 7,        // the file system is mounted read-only
+    KNR_DISK_WORK_FOLDER = 8,      // the work folder could not be made or cleaned
+    KNR_DISK_WRITE_ERROR = 9,      // an I/O error other than "disk full"
+    KNR_DISK_BUSY = 10,            // another wipe runs on the same drive
+    KNR_DISK_PARTIAL = 11,         // done, but some files were skipped (in use, unreadable)
+    KNR_DISK_UNSUPPORTED_FS = 12,  // a file system the engine does not wipe (network, pseudo)
+    KNR_DISK_VERIFY_FAILED = 13,   // the read-back of a verified pass differed
+    KNR_DISK_NOT_MOUNTED = 14,     // the letter names a folder where nothing is mounted now:
+                                   // wiping it would fill the file system that holds the folder
 };
 
 // Arguments: the drive letter travels in the low byte of its argument; the file-table and
@@ -97,14 +97,12 @@ enum KnrDiskMessage {
 // Free space of the drive. Arguments: letter in the low byte, method number, reserved (0),
 // file-table switch (on: also the file-name table; the command road passes off), three
 // reserved (0), discard switch (on: FITRIM afterwards where the file system supports it).
-typedef int32_t KnrWipeFreeDiskSpaceFn(int32_t driveLetter, int32_t algorithm, int32_t reserved1,
-                                       int32_t fileTable, int32_t reserved2, int32_t reserved3,
-                                       int32_t reserved4, int32_t discard);
+typedef int32_t KnrWipeFreeDiskSpaceFn(int32_t driveLetter, int32_t algorithm, int32_t reserved1, int32_t fileTable,
+                                       int32_t reserved2, int32_t reserved3, int32_t reserved4, int32_t discard);
 
 // File slack of every regular file on the drive whose root text ("C:\", UTF-8) is given.
-typedef int32_t KnrWipeFileSlackFn(const char* rootText, int32_t algorithm, int32_t reserved1,
-                                   int32_t reserved2, int32_t reserved3, int32_t reserved4,
-                                   int32_t reserved5, int32_t reserved6);
+typedef int32_t KnrWipeFileSlackFn(const char* rootText, int32_t algorithm, int32_t reserved1, int32_t reserved2,
+                                   int32_t reserved3, int32_t reserved4, int32_t reserved5, int32_t reserved6);
 
 // Free space (and the file-name table when fileTable is on) reporting to sink (may be null).
 // The file-table result travels in the messages, the free-space result is returned.
@@ -112,8 +110,7 @@ typedef int32_t KnrWipeFreeDiskSpaceSMFn(int32_t driveLetter, int32_t algorithm,
                                          int32_t fileTable);
 
 // File slack reporting to sink (may be null).
-typedef int32_t KnrWipeFileSlackSMFn(const char* rootText, int32_t algorithm, KnrMessageSink* sink,
-                                     int32_t reserved);
+typedef int32_t KnrWipeFileSlackSMFn(const char* rootText, int32_t algorithm, KnrMessageSink* sink, int32_t reserved);
 
 // The exports, declared through their types so that the module's definitions are checked.
 KnrWipeFreeDiskSpaceFn KNRWipeFreeDiskSpace;

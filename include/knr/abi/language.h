@@ -80,8 +80,8 @@ typedef void (*KnrTextSink)(void* context, const char* text, uint32_t length);
 enum { KNR_TEXT_EXPANDED = 1, KNR_BITMAP_BY_NAME = 1 };
 
 typedef int32_t KnrGetAmountLanguagesFn(char* folder, const char* pattern, char* version);
-typedef int32_t KnrGetLanguagesFn(char* folder, const char* pattern, char* version,
-                                  KnrLanguageRecord* records, int32_t capacity);
+typedef int32_t KnrGetLanguagesFn(char* folder, const char* pattern, char* version, KnrLanguageRecord* records,
+                                  int32_t capacity);
 typedef char* KnrGetCurrentLanguageFn(void);
 typedef int32_t KnrSetCurrentLanguageFn(const char* code);
 

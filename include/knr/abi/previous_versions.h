@@ -41,10 +41,10 @@ enum KnrPvgRowResult {
 // and the two services it needs from the program. Filled by the program; the module reads
 // only the first `size` bytes, so fields may be added at the end.
 typedef struct KnrPvgParent {
-    uint32_t size;           // sizeof(KnrPvgParent) as the program was built
-    void* window;            // the owner window (a QWidget*); null when the job has none
-    int32_t languageIndex;   // the job's language for the texts below
-    void* context;           // handed back to both callbacks
+    uint32_t size;          // sizeof(KnrPvgParent) as the program was built
+    void* window;           // the owner window (a QWidget*); null when the job has none
+    int32_t languageIndex;  // the job's language for the texts below
+    void* context;          // handed back to both callbacks
     // Writes the text of a catalog key (UTF-8, terminated, cut to size) into buffer and
     // answers its full length in bytes; 0 for an unknown key.
     size_t (*text)(void* context, const char* key, char* buffer, size_t size);

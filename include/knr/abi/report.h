@@ -1,8 +1,8 @@
 // The binary interface of the report component, the one declaration that the program and the
-// component's module both include, with the record both sides speak of. The module exports KNRCreateReportComponent, which answers an object with the
-// operations below for the component's class and interface identifiers. Texts are UTF-8;
-// texts the component answers are allocated by it and given back through FreeText. Every
-// operation answers 0 on success and a negative value on failure; none throws.
+// component's module both include, with the record both sides speak of. The module exports KNRCreateReportComponent,
+// which answers an object with the operations below for the component's class and interface identifiers. Texts are
+// UTF-8; texts the component answers are allocated by it and given back through FreeText. Every operation answers 0 on
+// success and a negative value on failure; none throws.
 #pragma once
 
 #include <cstdint>
@@ -55,14 +55,13 @@ using ReportRecordFields = std::vector<std::pair<std::string, std::string>>;
 class IKnrReport {
 public:
     virtual int32_t BeginReport(const char* productName, const char* programVersion) noexcept = 0;
-    virtual int32_t AddRecord(const char* itemType, const char* path, const char* operationName,
-                              const char* drive, int32_t shredAlgorithm, const char* status,
-                              int32_t counterA, int32_t counterC, int32_t counterB, const char* extra1,
-                              const char* extra2, const char* extra3) noexcept = 0;
+    virtual int32_t AddRecord(const char* itemType, const char* path, const char* operationName, const char* drive,
+                              int32_t shredAlgorithm, const char* status, int32_t counterA, int32_t counterC,
+                              int32_t counterB, const char* extra1, const char* extra2,
+                              const char* extra3) noexcept = 0;
     // *section receives the reference to hand to AddValue.
     virtual int32_t AddSection(const char* name, char** section) noexcept = 0;
-    virtual int32_t AddValue(const char* section, const char* type, const char* name,
-                             const char* value) noexcept = 0;
+    virtual int32_t AddValue(const char* section, const char* type, const char* name, const char* value) noexcept = 0;
     virtual int32_t SetValue(const char* group, const char* name, const char* value) noexcept = 0;
     virtual int32_t SaveReport(const char* fileName) noexcept = 0;
     virtual int32_t MakeReportName(const char* path, const char* format, char** name) noexcept = 0;
@@ -82,8 +81,7 @@ class IKnrReport2 : public IKnrReport {
 public:
     // Named values that the next AddRecord writes into its record beside the fixed
     // attributes; names[i] goes with values[i]. A later call replaces an earlier one.
-    virtual int32_t SetRecordFields(const char* const* names, const char* const* values,
-                                    int32_t count) noexcept = 0;
+    virtual int32_t SetRecordFields(const char* const* names, const char* const* values, int32_t count) noexcept = 0;
 
 protected:
     ~IKnrReport2() = default;

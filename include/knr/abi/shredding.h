@@ -87,60 +87,58 @@ enum KnrShredFlag : int32_t {
 };
 
 enum KnrShredResult : int32_t {
-    kKnrShredOk = -100,              // shredded (or, with "/leave", overwritten)
-    kKnrShredNotFound = 2,           // the target does not exist / the pattern matched nothing
-    kKnrShredAccessDenied = 3,       // open, write or remove refused by the system
-    kKnrShredWriteFailed = 4,        // a pass could not be written (I/O error)
-    kKnrShredDiskFull = 5,           // the file system answered ENOSPC while overwriting
-    kKnrShredSyncFailed = 6,         // a pass could not be flushed to the disk
-    kKnrShredVerifyFailed = 7,       // the last pass read back differs from what was written
-    kKnrShredRenameFailed = 8,       // the overwritten file could not be renamed
-    kKnrShredRemoveFailed = 9,       // the overwritten file or a folder could not be removed
-    kKnrShredAborted = 10,           // the abort flag was set; the file is left in place
-    kKnrShredInUse = 11,             // another process holds the file open (no "/force")
-    kKnrShredWriteProtected = 12,    // no write permission (no "/force")
-    kKnrShredProtectedRoot = 13,     // "/", the root of /proc, /sys or /dev, or a kernel file system
-    kKnrShredOtherFileSystem = 14,   // a folder on another file system inside the tree
-    kKnrShredSpecialFile = 15,       // device node, FIFO or socket: never written
-    kKnrShredBadMethod = 16,         // the algorithm number is not a known method
-    kKnrShredBadArgument = 17,       // empty path or a malformed date
-    kKnrShredReadFailed = 18,        // the verification could not read the file back
-    kKnrShredFolderNotEmpty = 19,    // a folder kept entries that were not shredded
-    kKnrShredInternalError = 20,     // out of memory or an unexpected failure inside the engine
-    kKnrShredCopyOnWrite = 21,       // overwritten and removed, but a copy-on-write or log-structured
-                                     // file system keeps the old blocks until its free space is wiped
-    kKnrShredHardLinked = 22,        // the file has other names (hard links) outside the job's
-                                     // targets; left untouched (no "/force")
-    kKnrShredPartlyOverwritten = 23, // the overwrite failed midway (errno tells why); the file stays
-                                     // under its name with its size and allocation, partly overwritten
-    kKnrShredSharedBlocks = 24,      // overwritten and removed, but blocks shared with other files
-                                     // (reflinked copies, snapshots) still hold its data
+    kKnrShredOk = -100,               // shredded (or, with "/leave", overwritten)
+    kKnrShredNotFound = 2,            // the target does not exist / the pattern matched nothing
+    kKnrShredAccessDenied = 3,        // open, write or remove refused by the system
+    kKnrShredWriteFailed = 4,         // a pass could not be written (I/O error)
+    kKnrShredDiskFull = 5,            // the file system answered ENOSPC while overwriting
+    kKnrShredSyncFailed = 6,          // a pass could not be flushed to the disk
+    kKnrShredVerifyFailed = 7,        // the last pass read back differs from what was written
+    kKnrShredRenameFailed = 8,        // the overwritten file could not be renamed
+    kKnrShredRemoveFailed = 9,        // the overwritten file or a folder could not be removed
+    kKnrShredAborted = 10,            // the abort flag was set; the file is left in place
+    kKnrShredInUse = 11,              // another process holds the file open (no "/force")
+    kKnrShredWriteProtected = 12,     // no write permission (no "/force")
+    kKnrShredProtectedRoot = 13,      // "/", the root of /proc, /sys or /dev, or a kernel file system
+    kKnrShredOtherFileSystem = 14,    // a folder on another file system inside the tree
+    kKnrShredSpecialFile = 15,        // device node, FIFO or socket: never written
+    kKnrShredBadMethod = 16,          // the algorithm number is not a known method
+    kKnrShredBadArgument = 17,        // empty path or a malformed date
+    kKnrShredReadFailed = 18,         // the verification could not read the file back
+    kKnrShredFolderNotEmpty = 19,     // a folder kept entries that were not shredded
+    kKnrShredInternalError = 20,      // out of memory or an unexpected failure inside the engine
+    kKnrShredCopyOnWrite = 21,        // overwritten and removed, but a copy-on-write or log-structured
+                                      // file system keeps the old blocks until its free space is wiped
+    kKnrShredHardLinked = 22,         // the file has other names (hard links) outside the job's
+                                      // targets; left untouched (no "/force")
+    kKnrShredPartlyOverwritten = 23,  // the overwrite failed midway (errno tells why); the file stays
+                                      // under its name with its size and allocation, partly overwritten
+    kKnrShredSharedBlocks = 24,       // overwritten and removed, but blocks shared with other files
+                                      // (reflinked copies, snapshots) still hold its data
     // Never answered by the engine: the job logs it for a target it did not hand over because
     // it was stopped first (the target is untouched). Apart from the engine's codes.
     kKnrShredNotStarted = 99,
 };
 
-typedef void (*KNRShredProgressCallback)(void* target, int32_t percent, int32_t unused3,
-                                         int32_t totalFiles, int32_t unused5, int32_t unused6,
-                                         int32_t unused7, knr::platform::Event** pauseEvent,
-                                         int32_t unused9, uint32_t bytesLow, uint32_t bytesHigh,
-                                         int32_t counterA, int32_t counterB, int32_t counterC,
+typedef void (*KNRShredProgressCallback)(void* target, int32_t percent, int32_t unused3, int32_t totalFiles,
+                                         int32_t unused5, int32_t unused6, int32_t unused7,
+                                         knr::platform::Event** pauseEvent, int32_t unused9, uint32_t bytesLow,
+                                         uint32_t bytesHigh, int32_t counterA, int32_t counterB, int32_t counterC,
                                          int32_t unused15);
 
-typedef void (*KNRShredResultCallback)(void* target, const char* path, int32_t unused3,
-                                       int32_t result, int32_t systemError);
+typedef void (*KNRShredResultCallback)(void* target, const char* path, int32_t unused3, int32_t result,
+                                       int32_t systemError);
 
 // The exports' function types (EngineModule::Export<KNRShredFileFn>("KNRShredFile")).
 // Shreds path with the method algorithm (0..12). reserved is 0. abortFlag may be null.
 typedef int32_t KNRShredFileFn(char* path, int32_t algorithm, void* target, int32_t reserved,
-                                  volatile uint8_t* abortFlag, KNRShredProgressCallback progress,
-                                  KNRShredResultCallback result, int32_t flags);
+                               volatile uint8_t* abortFlag, KNRShredProgressCallback progress,
+                               KNRShredResultCallback result, int32_t flags);
 
 // Shreds the files under the folder path modified before the local date "YYYY-MM-DD".
-typedef int32_t KNRShredFileByDateFn(char* path, int32_t algorithm, void* target,
-                                        int32_t reserved, volatile uint8_t* abortFlag,
-                                        KNRShredProgressCallback progress,
-                                        KNRShredResultCallback result, char* date, int32_t flags);
+typedef int32_t KNRShredFileByDateFn(char* path, int32_t algorithm, void* target, int32_t reserved,
+                                     volatile uint8_t* abortFlag, KNRShredProgressCallback progress,
+                                     KNRShredResultCallback result, char* date, int32_t flags);
 
 // Opens a job on the calling thread over count targets (the paths as they will be handed to
 // the exports); a job open before is replaced. Answers 0, or kKnrShredBadArgument.

@@ -40,7 +40,8 @@ struct Engine {
     void* module = ::dlopen(KNR_BIN_DIR "/KNRDiskShred.dll", RTLD_NOW);
     FreeSpaceFn freeSpace = module ? reinterpret_cast<FreeSpaceFn>(::dlsym(module, "KNRWipeFreeDiskSpace")) : nullptr;
     SlackFn slack = module ? reinterpret_cast<SlackFn>(::dlsym(module, "KNRWipeFileSlack")) : nullptr;
-    FreeSpaceSmFn freeSpaceSm = module ? reinterpret_cast<FreeSpaceSmFn>(::dlsym(module, "KNRWipeFreeDiskSpaceSM")) : nullptr;
+    FreeSpaceSmFn freeSpaceSm =
+        module ? reinterpret_cast<FreeSpaceSmFn>(::dlsym(module, "KNRWipeFreeDiskSpaceSM")) : nullptr;
     ~Engine() {
         if (module) ::dlclose(module);
     }
@@ -217,8 +218,7 @@ TEST_P(InPlaceWipe, FileTableWipeLeavesNoNameOfDeletedFiles) {
     // NTFS keeps entries of names deleted from a folder that still exists inside that
     // folder's own index, which is live metadata of the folder and not reached.
     const bool liveFolderIndexKept = std::string(GetParam()) == "ntfs";
-    for (const std::string& name : left)
-        EXPECT_TRUE(liveFolderIndexKept && name.rfind("livename", 0) == 0) << name;
+    for (const std::string& name : left) EXPECT_TRUE(liveFolderIndexKept && name.rfind("livename", 0) == 0) << name;
 }
 
 TEST_P(InPlaceWipe, AbortWhilePausedLeavesNoWorkFolderAndNoFullDisk) {

@@ -54,8 +54,8 @@ protected:
         image_ = LoopImage::Create("ext4", sizeMiB, &error);
         ASSERT_NE(image_, nullptr) << error;
         mounts_ = sandbox_.Root() + "/mounts";
-        std::ofstream(mounts_) << (realDevice ? image_->Device() : "forensic-image") << " "
-                               << image_->MountPoint() << " ext4 rw 0 0\n";
+        std::ofstream(mounts_) << (realDevice ? image_->Device() : "forensic-image") << " " << image_->MountPoint()
+                               << " ext4 rw 0 0\n";
     }
 
     // A file with a marker, deleted with plain rm; answers the marker.
@@ -133,8 +133,7 @@ TEST_F(DiskCliForensicTest, CtrlCStopsTheWipeAndFinishesTheLog) {
     const int status = test::CliSandbox::Wait(pid);
 
     EXPECT_EQ(status, 130) << ReadAll(output);
-    EXPECT_EQ(ReadAll(output).find("Drive: C iShredAlgo: 8", ReadAll(output).find("Drive: C") + 1),
-              std::string::npos)
+    EXPECT_EQ(ReadAll(output).find("Drive: C iShredAlgo: 8", ReadAll(output).find("Drive: C") + 1), std::string::npos)
         << "the second drive must not start after Ctrl-C";
     const std::string log = OnlyLog();
     EXPECT_EQ(test::ReadLogRows(log).size(), 1u);
@@ -155,12 +154,12 @@ TEST_F(DiskCliForensicTest, AReserveLeftLentByAKilledWipeIsGivenBackByTheNextRun
     const uint64_t freeBefore = FreeBytes(image_->MountPoint());
 
     // Eight passes keep the reserve lent long enough to be seen; kill as soon as it is.
-    const pid_t pid = sandbox_.Start({"/ws", "C", "7"}, sandbox_.Root() + "/killed.txt", {"KNR_MOUNT_TABLE=" + mounts_});
+    const pid_t pid =
+        sandbox_.Start({"/ws", "C", "7"}, sandbox_.Root() + "/killed.txt", {"KNR_MOUNT_TABLE=" + mounts_});
     ASSERT_GT(pid, 0);
     bool lent = false;
     for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-         !lent && std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(std::chrono::microseconds(500)))
+         !lent && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::microseconds(500)))
         lent = ReadAll(reserve) == "0\n";
     ::kill(pid, SIGKILL);
     ASSERT_EQ(test::CliSandbox::Wait(pid), 128 + SIGKILL);
@@ -190,8 +189,7 @@ TEST_F(DiskCliForensicTest, NasWipesDriveRAndFinishesItsLog) {
     const std::string deleted = PlantDeletedFile("unattended", 100000);
     {
         std::ofstream hive(sandbox_.Root() + "/machine.reg", std::ios::app);
-        hive << "\n[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\Drives]\n\"R\"=\"" << image_->MountPoint()
-             << "\"\n";
+        hive << "\n[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\Drives]\n\"R\"=\"" << image_->MountPoint() << "\"\n";
     }
     const auto run = Run({"/nas"});
     EXPECT_EQ(run.exitCode, 2) << "the exit code is the argument count\n" << run.output;

@@ -58,8 +58,8 @@ TEST(DiskDialogForensicTest, TheDialogWipesTheMarkedDriveAndLeavesNoMarker) {
 
     test::VirtualDisplay display;
     ASSERT_TRUE(display.Ready());
-    const pid_t pid = sandbox.Start({"/w"}, sandbox.Root() + "/out.txt",
-                                    {"DISPLAY=" + display.Name(), "KNR_MOUNT_TABLE=" + mounts});
+    const pid_t pid =
+        sandbox.Start({"/w"}, sandbox.Root() + "/out.txt", {"DISPLAY=" + display.Name(), "KNR_MOUNT_TABLE=" + mounts});
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(display.Type("Wipe free disk space", {{"key", "Down"}, {"key", "space"}, {"key", "Return"}}));
     EXPECT_TRUE(display.Type("Wipe drives", {{"key", "alt+y"}}));

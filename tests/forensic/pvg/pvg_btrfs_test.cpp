@@ -37,9 +37,7 @@ namespace fs = std::filesystem;
 const std::string kDriver = std::string(KNR_BIN_DIR) + "/knr_shred_driver";
 constexpr char kLetter = 'S';
 
-void Write(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+void Write(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 bool IsSubvolume(const std::string& path) { return btrfs_util_is_subvolume(path.c_str()) == BTRFS_UTIL_OK; }
 
@@ -96,11 +94,13 @@ protected:
         image_ = LoopImage::Create(fsType, fsType == std::string("btrfs") ? 128 : 24, &error);
         EXPECT_TRUE(image_) << error;
         if (!image_) return false;
-        hives_.Write("machine.reg", "Windows Registry Editor Version 5.00\n\n"
-                                    "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                                    "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRPVG.dll\"=\"" KNR_BIN_DIR "\"\n"
-                                    "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\Drives]\n\"S\"=\"" +
-                                        image_->MountPoint() + "\"\n");
+        hives_.Write("machine.reg",
+                     "Windows Registry Editor Version 5.00\n\n"
+                     "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
+                     "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRPVG.dll\"=\"" KNR_BIN_DIR
+                     "\"\n"
+                     "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\Drives]\n\"S\"=\"" +
+                         image_->MountPoint() + "\"\n");
         env_.Set("KNR_MACHINE_HIVE", hives_ / "machine.reg");
         env_.Set("KNR_USER_HIVE", hives_ / "user.reg");
         env_.Set("KNR_MOUNT_TABLE", std::nullopt);
@@ -116,9 +116,10 @@ protected:
         ASSERT_EQ(btrfs_util_create_subvolume(At(".snapshots").c_str(), 0, nullptr, nullptr), BTRFS_UTIL_OK);
         fs::create_directories(At(".snapshots/7"));
         ASSERT_EQ(Snapshot("data", ".snapshots/7/snapshot"), BTRFS_UTIL_OK);
-        Write(At(".snapshots/7/info.xml"), "<?xml version=\"1.0\"?>\n<snapshot><type>single</type><num>7</num>"
-                                           "<date>2024-05-01 10:00:00</date><description>before update</description>"
-                                           "</snapshot>\n");
+        Write(At(".snapshots/7/info.xml"),
+              "<?xml version=\"1.0\"?>\n<snapshot><type>single</type><num>7</num>"
+              "<date>2024-05-01 10:00:00</date><description>before update</description>"
+              "</snapshot>\n");
         const std::string record = "timeshift-btrfs/snapshots/2024-06-01_12-00-00";
         fs::create_directories(At(record));
         ASSERT_EQ(Snapshot("data", record + "/@"), BTRFS_UTIL_OK);
@@ -184,8 +185,9 @@ TEST_F(PvgImageTest, SnapperFolderMountedOnItsOwn) {
     ASSERT_EQ(btrfs_util_create_subvolume(At("@snapshots").c_str(), 0, nullptr, nullptr), BTRFS_UTIL_OK);
     fs::create_directories(At("@snapshots/7"));
     ASSERT_EQ(Snapshot("data", "@snapshots/7/snapshot"), BTRFS_UTIL_OK);
-    Write(At("@snapshots/7/info.xml"), "<snapshot><date>2024-05-01 10:00:00</date><description>own mount"
-                                       "</description></snapshot>");
+    Write(At("@snapshots/7/info.xml"),
+          "<snapshot><date>2024-05-01 10:00:00</date><description>own mount"
+          "</description></snapshot>");
     const std::string folder = hives_ / "root/.snapshots";
     fs::create_directories(folder);
     ASSERT_EQ(testing::RunCommand({"mount", "-o", "subvol=@snapshots", image_->Device(), folder}).exitCode, 0);

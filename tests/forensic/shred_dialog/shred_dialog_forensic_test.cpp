@@ -37,12 +37,15 @@ protected:
         std::string error;
         image_ = LoopImage::Create(GetParam(), 16, &error);
         ASSERT_NE(image_, nullptr) << error;
-        temp_.Write("machine.reg", "Windows Registry Editor Version 5.00\n\n"
-                                   "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                                   "\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n"
-                                   "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n\n"
-                                   "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Settings]\n"
-                                   "\"TemplatePath\"=\"" KNR_BIN_DIR "/template\"\n");
+        temp_.Write("machine.reg",
+                    "Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
+                    "\"KNRShredding.dll\"=\"" KNR_BIN_DIR
+                    "\"\n"
+                    "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR
+                    "\"\n\n"
+                    "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Settings]\n"
+                    "\"TemplatePath\"=\"" KNR_BIN_DIR "/template\"\n");
         env_.Set("KNR_MACHINE_HIVE", temp_ / "machine.reg");
         env_.Set("KNR_USER_HIVE", temp_ / "user.reg");
         env_.Set("XDG_DATA_HOME", temp_ / "data");
@@ -109,7 +112,9 @@ TEST_P(ShredDialogForensicTest, ListedFolderAndFileLeaveNoMarker) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ext4, ShredDialogForensicTest, ::testing::Values("ext4", "ext4-nojournal"),
-                         [](const ::testing::TestParamInfo<const char*>& testParam) { return FsTypeTestName(testParam.param); });
+                         [](const ::testing::TestParamInfo<const char*>& testParam) {
+                             return FsTypeTestName(testParam.param);
+                         });
 
 }  // namespace
 }  // namespace knr::forensic

@@ -22,8 +22,8 @@ using knr::testing::HaveProgram;
 using knr::testing::RunCommand;
 
 struct FsTools {
-    std::vector<std::string> mkfs;  // the image path is appended
-    std::vector<std::string> check; // the device or image path is appended
+    std::vector<std::string> mkfs;   // the image path is appended
+    std::vector<std::string> check;  // the device or image path is appended
     int minimumMiB;
 };
 
@@ -33,7 +33,8 @@ bool KnownType(std::string_view t) {
 
 FsTools ToolsFor(std::string_view t) {
     if (t == "ext4") return {{"mkfs.ext4", "-q", "-F", "-b", "4096"}, {"e2fsck", "-fn"}, 8};
-    if (t == "ext4-nojournal") return {{"mkfs.ext4", "-q", "-F", "-b", "4096", "-O", "^has_journal"}, {"e2fsck", "-fn"}, 8};
+    if (t == "ext4-nojournal")
+        return {{"mkfs.ext4", "-q", "-F", "-b", "4096", "-O", "^has_journal"}, {"e2fsck", "-fn"}, 8};
     if (t == "xfs") return {{"mkfs.xfs", "-q", "-f"}, {"xfs_repair", "-n"}, 300};
     if (t == "ntfs") return {{"mkfs.ntfs", "-q", "-F", "-f"}, {"ntfsfix", "-n"}, 8};
     return {{"mkfs.btrfs", "-q", "-f"}, {"btrfs", "check"}, 128};
@@ -151,10 +152,10 @@ bool LoopImage::Mount(std::string* error) {
         }
         device_ = attached.output.substr(0, attached.output.find('\n'));
     }
-    const auto mounted = fsType_ == "ntfs"
-                             ? RunCommand({"ntfs-3g", device_, mountPoint_})
-                             : RunCommand({"mount", "-t", fsType_ == "ext4-nojournal" ? "ext4" : fsType_,
-                                           device_, mountPoint_});
+    const auto mounted =
+        fsType_ == "ntfs"
+            ? RunCommand({"ntfs-3g", device_, mountPoint_})
+            : RunCommand({"mount", "-t", fsType_ == "ext4-nojournal" ? "ext4" : fsType_, device_, mountPoint_});
     if (mounted.exitCode != 0) {
         if (error) *error = "mount failed: " + mounted.output;
         return false;
@@ -211,8 +212,8 @@ bool LoopImage::WriteRaw(size_t offset, std::string_view bytes) {
     if (mounted_) return false;
     const int fd = open(imagePath_.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    const bool ok = pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
-                    static_cast<ssize_t>(bytes.size());
+    const bool ok =
+        pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(bytes.size());
     fsync(fd);
     close(fd);
     return ok;

@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string hashLine = std::string(knr::kHashOpen) + std::string(knr::kHashClose);
     digest.AddLine(hashLine);
-    const std::string sealed = std::string(knr::kHashOpen) + std::string(knr::kFullDigestMark) + " " +
-                               digest.Finish() + std::string(knr::kHashClose);
+    const std::string sealed = std::string(knr::kHashOpen) + std::string(knr::kFullDigestMark) + " " + digest.Finish() +
+                               std::string(knr::kHashClose);
     page.append(sealed).append("\r\n");
     MemoryFile sealedFile(page);
     if (sealedFile.Valid()) KNR_FUZZ_CHECK(knr::VerifyLogFile(sealedFile.Path()));

@@ -10,9 +10,7 @@
 
 namespace knr::fuzz {
 
-inline std::string_view AsText(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view AsText(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 inline std::vector<std::string> Words(std::string_view text) {
     std::vector<std::string> words;
@@ -26,12 +24,12 @@ inline std::vector<std::string> Words(std::string_view text) {
 }
 
 // Aborts the run with a message when a property of the reader does not hold.
-#define KNR_FUZZ_CHECK(condition)                                                    \
-    do {                                                                             \
-        if (!(condition)) {                                                          \
+#define KNR_FUZZ_CHECK(condition)                                                              \
+    do {                                                                                       \
+        if (!(condition)) {                                                                    \
             __builtin_printf("property broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-            __builtin_trap();                                                        \
-        }                                                                            \
+            __builtin_trap();                                                                  \
+        }                                                                                      \
     } while (0)
 
 }  // namespace knr::fuzz

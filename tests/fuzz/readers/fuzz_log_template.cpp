@@ -25,10 +25,10 @@ class FixedTexts final : public knr::LogTexts {
 public:
     std::string TextIn(int32_t, std::string_view key) override {
         static const std::map<std::string, std::string, std::less<>> texts = {
-            {"knr_shredding_ntv", "Shredder"}, {"company_ntv", "FuzzCo"},   {"knr_shredding", "Shredder"},
-            {"dateformat", "%Y-%m-%d"},        {"Language_codes", "ENU"},   {"error_shred1", "Shredded"},
-            {"error_shred5", "Locked <&>"},    {"var_text_hash", "Hash:"},  {"stream_d_files", "%d files"},
-            {"error_shredfree1", "Wiped"},     {"successful", "All done"},  {"failed", "Nothing done"},
+            {"knr_shredding_ntv", "Shredder"}, {"company_ntv", "FuzzCo"},  {"knr_shredding", "Shredder"},
+            {"dateformat", "%Y-%m-%d"},        {"Language_codes", "ENU"},  {"error_shred1", "Shredded"},
+            {"error_shred5", "Locked <&>"},    {"var_text_hash", "Hash:"}, {"stream_d_files", "%d files"},
+            {"error_shredfree1", "Wiped"},     {"successful", "All done"}, {"failed", "Nothing done"},
         };
         const auto it = texts.find(key);
         return it == texts.end() ? std::string() : it->second;

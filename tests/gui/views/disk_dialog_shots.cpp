@@ -63,11 +63,13 @@ int main(int argc, char** argv) {
     const std::string out = argv[1];
     const std::string suffix = argv[2];
     std::filesystem::create_directories(out);
-    const std::string scratch = std::filesystem::temp_directory_path() / ("knr-disk-shots-" + std::to_string(::getpid()));
+    const std::string scratch =
+        std::filesystem::temp_directory_path() / ("knr-disk-shots-" + std::to_string(::getpid()));
     std::filesystem::create_directories(scratch);
     std::ofstream(scratch + "/machine.reg") << "Windows Registry Editor Version 5.00\n\n"
                                                "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                                               "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n"
+                                               "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR
+                                               "\"\n"
                                                "\"KNRResource.dll\"=\"" KNR_BIN_DIR "\"\n";
     // Three drives on folders every machine has, so their sizes can be read.
     std::ofstream(scratch + "/mounts") << "/dev/nvme0n1p2 / ext4 rw 0 0\n/dev/sda1 /usr xfs rw 0 0\n"

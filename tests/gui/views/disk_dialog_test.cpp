@@ -33,8 +33,10 @@ class DiskWindowsTest : public test::GuiTest {};
 
 TEST_F(DiskWindowsTest, TheDialogListsTheDrivesAndOffersTheMethods) {
     ::setenv("KNR_MOUNT_TABLE",
-             home_.Write("mounts", "/dev/sda1 / ext4 rw 0 0\n/dev/sr0 /media/cd iso9660 ro 0 0\n"
-                                   "/dev/sdb1 /data xfs rw 0 0\n")
+             home_
+                 .Write("mounts",
+                        "/dev/sda1 / ext4 rw 0 0\n/dev/sr0 /media/cd iso9660 ro 0 0\n"
+                        "/dev/sdb1 /data xfs rw 0 0\n")
                  .c_str(),
              1);
     ui::DiskWipeDialog window(TextService::Instance().CurrentLanguage());
@@ -80,13 +82,16 @@ TEST_F(DiskWindowsTest, TheProgressWindowRunsUntilEveryDriveHasReported) {
         while ((sink = progress.WindowHandle()) == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         platform::SendToSink(sink, KNR_MSG_DISK_TOTAL_FILES, 70000, 0);
         platform::SendToSink(sink, KNR_MSG_DISK_CURRENT_FILES, 0, 35000);
-        QMetaObject::invokeMethod(&window, [&] {
-            EXPECT_EQ(Find<QProgressBar>(window, ProgressView::kBar)->value() * 2,
-                      Find<QProgressBar>(window, ProgressView::kBar)->maximum() - 1);
-            QCloseEvent close;
-            QApplication::sendEvent(&window, &close);  // the close box before the end
-            QTest::keyClick(&window, Qt::Key_Escape);  // aborts
-        }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &window,
+            [&] {
+                EXPECT_EQ(Find<QProgressBar>(window, ProgressView::kBar)->value() * 2,
+                          Find<QProgressBar>(window, ProgressView::kBar)->maximum() - 1);
+                QCloseEvent close;
+                QApplication::sendEvent(&window, &close);  // the close box before the end
+                QTest::keyClick(&window, Qt::Key_Escape);  // aborts
+            },
+            Qt::BlockingQueuedConnection);
         platform::SendToSink(sink, KNR_MSG_FILE_TABLE_STARTED, 1, 0);
         platform::SendToSink(sink, KNR_MSG_FILE_TABLE_DONE, 0, Completion('C', 500 + KNR_DISK_ABORTED));
         platform::SendToSink(sink, KNR_MSG_FREE_SPACE_DONE, 1, Completion('C', KNR_DISK_ABORTED));

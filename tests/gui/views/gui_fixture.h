@@ -23,11 +23,14 @@ class GuiTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         static TempFolder hives;
-        hives.Write("machine.reg", "Windows Registry Editor Version 5.00\n\n"
-                                   "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                                   "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n"
-                                   "\"KNRResource.dll\"=\"" KNR_BIN_DIR "\"\n"
-                                   "\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n");
+        hives.Write("machine.reg",
+                    "Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
+                    "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR
+                    "\"\n"
+                    "\"KNRResource.dll\"=\"" KNR_BIN_DIR
+                    "\"\n"
+                    "\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n");
         ::setenv("KNR_MACHINE_HIVE", (hives / "machine.reg").c_str(), 1);
         ::setenv("LANG", "en_US.UTF-8", 1);
         ::unsetenv("LC_ALL");

@@ -41,16 +41,23 @@ protected:
     // The machine-wide hive: the modules, the log template, the method preset and
     // "HideQuickShred".
     void Settings(int32_t preset, bool hide) {
-        const std::string hive = home_.Write(
-            "machine.reg", "Windows Registry Editor Version 5.00\n\n"
-                           "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                           "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRResource.dll\"=\"" KNR_BIN_DIR "\"\n"
-                           "\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n\n"
-                           "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Shredding]\n"
-                           "\"ShredAlgo\"=dword:0000000" + std::to_string(preset) + "\n\n"
-                           "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Settings]\n"
-                           "\"TemplatePath\"=\"" KNR_BIN_DIR "/template\"\n"
-                           "\"HideQuickShred\"=dword:0000000" + std::string(hide ? "1" : "0") + "\n");
+        const std::string hive =
+            home_.Write("machine.reg",
+                        "Windows Registry Editor Version 5.00\n\n"
+                        "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
+                        "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRResource.dll\"=\"" KNR_BIN_DIR
+                        "\"\n"
+                        "\"KNRShredding.dll\"=\"" KNR_BIN_DIR
+                        "\"\n\n"
+                        "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Shredding]\n"
+                        "\"ShredAlgo\"=dword:0000000" +
+                            std::to_string(preset) +
+                            "\n\n"
+                            "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Settings]\n"
+                            "\"TemplatePath\"=\"" KNR_BIN_DIR
+                            "/template\"\n"
+                            "\"HideQuickShred\"=dword:0000000" +
+                            std::string(hide ? "1" : "0") + "\n");
         env_.Set("KNR_MACHINE_HIVE", hive);
     }
 

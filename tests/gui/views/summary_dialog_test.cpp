@@ -27,8 +27,7 @@ protected:
     ui::SummaryDialog window_;
     std::vector<std::string> shredded_;
     std::vector<std::string> opened_;
-    CKNRSummary summary_{window_, ServiceTexts(), 0,
-                         [this](const std::string& path) { shredded_.push_back(path); },
+    CKNRSummary summary_{window_, ServiceTexts(), 0, [this](const std::string& path) { shredded_.push_back(path); },
                          [this](const std::string& path) {
                              opened_.push_back(path);
                              return 0;

@@ -45,8 +45,9 @@ protected:
         env_.Set("KNR_FAKE_PVG_RECORD", root_ / "letters");
         env_.Set("KNR_FAKE_PVG_ANSWER", "0");
         UseMachineHive("");
-        home_.Write("user.reg", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Tolvane\\"
-                                "Kelnor Shredder\\Shredding]\n\"LeavePV\"=dword:00000001\n");
+        home_.Write("user.reg",
+                    "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Tolvane\\"
+                    "Kelnor Shredder\\Shredding]\n\"LeavePV\"=dword:00000001\n");
         InstallProgressWindowFactory([] { return std::make_unique<ui::ProgressDialog>(); });
         InstallSummaryView(&summary_);
         InstallWaitWindowPresenter([this](const WaitWindowTexts& texts) { waitTexts_.push_back(texts.message); });
@@ -68,14 +69,14 @@ protected:
         char method[16];
         std::snprintf(method, sizeof method, "%08x", presetMethod);
         const std::string product = "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder";
-        root_.Write("machine.reg", "Windows Registry Editor Version 5.00\n\n"
-                                   "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                                   "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRResource.dll\"=\"" KNR_BIN_DIR
-                                   "\"\n\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRPVG.dll\"=\"" KNR_FAKE_PVG_DIR
-                                   "\"\n\n" +
-                                       product + "\\Settings]\n\"TemplatePath\"=\"" KNR_BIN_DIR "/template\"\n" +
-                                       "\"LogPath\"=\"" + Logs() + "\"\n" + settings + "\n" + product +
-                                       "\\Shredding]\n\"ShredAlgo\"=dword:" + method + "\n");
+        root_.Write("machine.reg",
+                    "Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
+                    "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRResource.dll\"=\"" KNR_BIN_DIR
+                    "\"\n\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRPVG.dll\"=\"" KNR_FAKE_PVG_DIR "\"\n\n" +
+                        product + "\\Settings]\n\"TemplatePath\"=\"" KNR_BIN_DIR "/template\"\n" + "\"LogPath\"=\"" +
+                        Logs() + "\"\n" + settings + "\n" + product + "\\Shredding]\n\"ShredAlgo\"=dword:" + method +
+                        "\n");
         env_.Set("KNR_MACHINE_HIVE", root_ / "machine.reg");
     }
 
@@ -136,9 +137,8 @@ protected:
     }
     // OK, with the summary closed by its OK once it shows.
     void Shred() {
-        WhenShown<ui::SummaryDialog>([](ui::SummaryDialog& summary) {
-            Find<QAbstractButton>(summary, SummaryDialogView::kOkButton)->click();
-        });
+        WhenShown<ui::SummaryDialog>(
+            [](ui::SummaryDialog& summary) { Find<QAbstractButton>(summary, SummaryDialogView::kOkButton)->click(); });
         QTest::mouseClick(Button(View::kOkButton), Qt::LeftButton);
     }
     std::vector<std::string> LogFiles() const {

@@ -73,8 +73,10 @@ int main(int argc, char** argv) {
     std::ofstream(scratch + "/mounts") << "fixture-c " << scratch << " ext4 rw 0 0\n";
     std::ofstream(scratch + "/machine.reg") << "Windows Registry Editor Version 5.00\n\n"
                                                "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                                               "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n"
-                                               "\"KNRResource.dll\"=\"" KNR_BIN_DIR "\"\n\n"
+                                               "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR
+                                               "\"\n"
+                                               "\"KNRResource.dll\"=\"" KNR_BIN_DIR
+                                               "\"\n\n"
                                                "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Shredding]\n"
                                                "\"ShredAlgo\"=dword:00000003\n";
     ::setenv("KNR_MACHINE_HIVE", (scratch + "/machine.reg").c_str(), 1);

@@ -107,8 +107,9 @@ int main(int argc, char** argv) {
     if (std::getenv("KNR_MACHINE_HIVE") == nullptr) {
         std::ofstream(scratch + "/machine.reg") << "Windows Registry Editor Version 5.00\n\n"
                                                    "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                                                   "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n"
-                           "\"KNRResource.dll\"=\"" KNR_BIN_DIR "\"\n";
+                                                   "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR
+                                                   "\"\n"
+                                                   "\"KNRResource.dll\"=\"" KNR_BIN_DIR "\"\n";
         ::setenv("KNR_MACHINE_HIVE", (scratch + "/machine.reg").c_str(), 1);
     }
     ::setenv("KNR_USER_HIVE", (scratch + "/user.reg").c_str(), 1);

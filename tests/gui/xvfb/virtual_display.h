@@ -60,9 +60,8 @@ public:
     // Waits (at most 30 seconds) for a visible window whose title contains name, focuses it
     // and runs the xdotool actions on it; false when no such window came or an action failed.
     bool Type(const std::string& name, const std::vector<std::vector<std::string>>& actions) const {
-        const auto search =
-            knr::testing::RunCommand({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", name},
-                                     {"DISPLAY=" + name_});
+        const auto search = knr::testing::RunCommand(
+            {"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", name}, {"DISPLAY=" + name_});
         if (search.exitCode != 0) return false;
         const std::string window = search.output.substr(0, search.output.find('\n'));
         Xdotool({"windowfocus", "--sync", window});

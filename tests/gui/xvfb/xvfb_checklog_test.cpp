@@ -66,8 +66,8 @@ TEST_F(XvfbTest, CheckLogChooserPicksAFileAndPrintsTheVerdict) {
 TEST_F(XvfbTest, WithoutDisplayADialogCommandSaysSoAndTouchesNothing) {
     const std::string target = sandbox_.Work() + "/keep.txt";
     std::ofstream(target) << "keep";
-    const std::vector<std::vector<std::string>> commands = {{"/s", target}, {"/sk", target}, {"/r"}, {"/w"},
-                                                            {"/checklog"}};
+    const std::vector<std::vector<std::string>> commands = {
+        {"/s", target}, {"/sk", target}, {"/r"}, {"/w"}, {"/checklog"}};
     for (const std::vector<std::string>& command : commands) {
         const std::string word = command[0];
         const auto result = sandbox_.Run(command, {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});

@@ -25,8 +25,9 @@ protected:
         sandbox_.UseEngine(test::Engine::Real, sandbox_.Logs());
         Write("mounts", "fixture-c " + sandbox_.Root() + " ext4 rw 0 0\n");
         // The previous-versions step stays out of the way.
-        Write("user.reg", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Tolvane\\"
-                          "Kelnor Shredder\\Shredding]\n\"LeavePV\"=dword:00000001\n");
+        Write("user.reg",
+              "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Tolvane\\"
+              "Kelnor Shredder\\Shredding]\n\"LeavePV\"=dword:00000001\n");
         Trashed("report.txt", "/home/user/report.txt");
         Trashed("photos/one.jpg", "");
         Trashed("photos/two.jpg", "");
@@ -86,8 +87,8 @@ TEST_F(XvfbTrashTest, EscapeShredsNothingAndReturnShredsEverything) {
         shredded.push_back(fs::path(row.path).filename());
     }
     std::sort(shredded.begin(), shredded.end());
-    EXPECT_EQ(shredded, (std::vector<std::string>{"one.jpg", "photos.trashinfo", "report.txt",
-                                                  "report.txt.trashinfo", "two.jpg"}));
+    EXPECT_EQ(shredded, (std::vector<std::string>{"one.jpg", "photos.trashinfo", "report.txt", "report.txt.trashinfo",
+                                                  "two.jpg"}));
 }
 
 }  // namespace

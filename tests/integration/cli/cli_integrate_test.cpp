@@ -20,8 +20,9 @@ TEST(CliIntegrate, AddsOnceAndRemovesOnlyItsOwnEntries) {
     CliSandbox box;
     const std::string script = box.Root() + "/data/nautilus/scripts/Shred";
     const std::string uca = box.Root() + "/config/Thunar/uca.xml";
-    const std::string own = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n\t<name>Open terminal</name>\n"
-                            "\t<unique-id>1234</unique-id>\n\t<command>xterm</command>\n</action>\n</actions>\n";
+    const std::string own =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n\t<name>Open terminal</name>\n"
+        "\t<unique-id>1234</unique-id>\n\t<command>xterm</command>\n</action>\n</actions>\n";
     fs::create_directories(fs::path(uca).parent_path());
     std::ofstream(uca) << own;
     std::ofstream(box.Root() + "/data/unrelated-script") << "#!/bin/sh\n";

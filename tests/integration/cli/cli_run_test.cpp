@@ -1,6 +1,8 @@
 // The command line of the built program, case by case: the command table and its exit codes,
 // the options of the shred commands, the logs they write, against the real engine on
 // temporary files or a fake engine that records its calls and answers chosen results.
+// The tables of this file are aligned by hand.
+// clang-format off
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -441,3 +443,4 @@ TEST(CliRunTest, SignedLogNamesItsKey) {
 
 }  // namespace
 }  // namespace knr::test
+// clang-format on

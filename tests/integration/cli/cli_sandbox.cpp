@@ -27,22 +27,33 @@ void CliSandbox::UseEngine(Engine engine, const std::string& logFolder) {
                                      : engine == Engine::Fake ? std::string(KNR_CLI_FAKE_ENGINE_DIR)
                                                               : temp_ / "no-engine";
     std::filesystem::create_directories(temp_ / "no-engine");
-    temp_.Write("machine.reg", "Windows Registry Editor Version 5.00\n\n"
-                               "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                               "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n"
-                               "\"KNRShredding.dll\"=\"" + engineFolder + "\"\n\n"
-                               "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Settings]\n"
-                               "\"LogPath\"=\"" + (logFolder.empty() ? Logs() : logFolder) + "\"\n");
+    temp_.Write("machine.reg",
+                "Windows Registry Editor Version 5.00\n\n"
+                "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
+                "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR
+                "\"\n"
+                "\"KNRShredding.dll\"=\"" +
+                    engineFolder +
+                    "\"\n\n"
+                    "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Settings]\n"
+                    "\"LogPath\"=\"" +
+                    (logFolder.empty() ? Logs() : logFolder) + "\"\n");
 }
 
 std::vector<std::string> CliSandbox::Environment(const std::vector<std::string>& extra) const {
     std::vector<std::string> env = {
-        "KNR_MACHINE_HIVE=" + temp_ / "machine.reg", "KNR_USER_HIVE=" + temp_ / "user.reg",
-        "XDG_CONFIG_HOME=" + temp_ / "config",     "XDG_DATA_HOME=" + temp_ / "data",
-        "XDG_CACHE_HOME=" + temp_ / "cache",       "HOME=" + temp_ / "home",
-        "TMPDIR=" + temp_ / "tmp",                 "LANG=en_US.UTF-8",
-        "LC_ALL=",                                 "LC_MESSAGES=",
-        "KNR_FAKE_ENGINE_RECORD=" + FakeRecord(),  "KNR_FAKE_ENGINE_RESULTS=",
+        "KNR_MACHINE_HIVE=" + temp_ / "machine.reg",
+        "KNR_USER_HIVE=" + temp_ / "user.reg",
+        "XDG_CONFIG_HOME=" + temp_ / "config",
+        "XDG_DATA_HOME=" + temp_ / "data",
+        "XDG_CACHE_HOME=" + temp_ / "cache",
+        "HOME=" + temp_ / "home",
+        "TMPDIR=" + temp_ / "tmp",
+        "LANG=en_US.UTF-8",
+        "LC_ALL=",
+        "LC_MESSAGES=",
+        "KNR_FAKE_ENGINE_RECORD=" + FakeRecord(),
+        "KNR_FAKE_ENGINE_RESULTS=",
     };
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
@@ -126,7 +137,8 @@ bool CliSandbox::LogVerifies(const std::string& logPath) const {
 }
 
 std::vector<LogRow> ReadLogRows(const std::string& logPath) {
-    static const std::regex row(R"re(<tr><td class="state"><span class="icon small" data-img="symb_(success|failed)_small\.gif"[^>]*></span></td><td class="path">([^<]*)<[^\n]*)re");
+    static const std::regex row(
+        R"re(<tr><td class="state"><span class="icon small" data-img="symb_(success|failed)_small\.gif"[^>]*></span></td><td class="path">([^<]*)<[^\n]*)re");
     const std::string page = ReadFile(logPath);
     std::vector<LogRow> rows;
     for (std::sregex_iterator it(page.begin(), page.end(), row), end; it != end; ++it)

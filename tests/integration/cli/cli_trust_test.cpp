@@ -48,7 +48,8 @@ TEST(CliTrust, ModuleFolderThatOthersCanChangeIsRefusedAsRoot) {
         ASSERT_EQ(::chmod(modules.c_str(), c.folderMode), 0);
         std::ofstream(box.Root() + "/machine.reg") << "Windows Registry Editor Version 5.00\n\n"
                                                       "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                                                      "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n"
+                                                      "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR
+                                                      "\"\n"
                                                       "\"KNRShredding.dll\"=\""
                                                    << modules << "\"\n";
         const std::string target = box.Work() + "/secret";
@@ -56,9 +57,10 @@ TEST(CliTrust, ModuleFolderThatOthersCanChangeIsRefusedAsRoot) {
 
         const knr::testing::CommandResult run = box.Run({"/ss", "0", target});
         const std::string offender = c.moduleOffends ? modules + "/KNRShredding.dll" : modules;
-        const std::string refusal = "Message: Not loaded: " + modules + "/KNRShredding.dll. As root, only files that no "
-                                    "one but root can change are loaded, and " + offender +
-                                    " belongs to another user or can be written by others.";
+        const std::string refusal = "Message: Not loaded: " + modules +
+                                    "/KNRShredding.dll. As root, only files that no "
+                                    "one but root can change are loaded, and " +
+                                    offender + " belongs to another user or can be written by others.";
         if (c.refused) {
             EXPECT_NE(run.output.find(refusal), std::string::npos) << run.output;
             EXPECT_NE(run.output.find("Could not locate necessary dll 'KNRShredding.dll'"), std::string::npos)

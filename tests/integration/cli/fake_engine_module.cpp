@@ -30,7 +30,8 @@ int32_t ResultOfCall(size_t call) {
     return results[call < results.size() ? call : results.size() - 1];
 }
 
-int32_t Answer(const std::string& line, void* target, const char* path, KNRShredProgressCallback progress, KNRShredResultCallback result) {
+int32_t Answer(const std::string& line, void* target, const char* path, KNRShredProgressCallback progress,
+               KNRShredResultCallback result) {
     const char* record = std::getenv("KNR_FAKE_ENGINE_RECORD");
     if (record == nullptr) return kKnrShredInternalError;
     const int32_t answer = ResultOfCall(CallsSoFar(record));
@@ -42,17 +43,20 @@ int32_t Answer(const std::string& line, void* target, const char* path, KNRShred
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int32_t KNRShredFile(
-    char* path, int32_t algorithm, void* target, int32_t, volatile uint8_t*,
-    KNRShredProgressCallback progress, KNRShredResultCallback result, int32_t flags) {
-    const std::string line = "KNRShredFile\t" + std::string(path) + "\t" + std::to_string(algorithm) + "\t" +
-                             std::to_string(flags);
+extern "C" __attribute__((visibility("default"))) int32_t KNRShredFile(char* path, int32_t algorithm, void* target,
+                                                                       int32_t, volatile uint8_t*,
+                                                                       KNRShredProgressCallback progress,
+                                                                       KNRShredResultCallback result, int32_t flags) {
+    const std::string line =
+        "KNRShredFile\t" + std::string(path) + "\t" + std::to_string(algorithm) + "\t" + std::to_string(flags);
     return Answer(line, target, path, progress, result);
 }
 
-extern "C" __attribute__((visibility("default"))) int32_t KNRShredFileByDate(
-    char* path, int32_t algorithm, void* target, int32_t, volatile uint8_t*,
-    KNRShredProgressCallback progress, KNRShredResultCallback result, char* date, int32_t flags) {
+extern "C" __attribute__((visibility("default"))) int32_t KNRShredFileByDate(char* path, int32_t algorithm,
+                                                                             void* target, int32_t, volatile uint8_t*,
+                                                                             KNRShredProgressCallback progress,
+                                                                             KNRShredResultCallback result, char* date,
+                                                                             int32_t flags) {
     const std::string line = "KNRShredFileByDate\t" + std::string(path) + "\t" + std::to_string(algorithm) + "\t" +
                              std::string(date) + "\t" + std::to_string(flags);
     return Answer(line, target, path, progress, result);

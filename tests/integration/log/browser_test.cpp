@@ -87,10 +87,11 @@ TEST_F(BrowserTest, ReportLoadsEveryImageAndShowsNoPlaceholder) {
     WriteFile(probe, page);
     const std::string flags =
         " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking"
-        " --disable-component-update --disable-sync --user-data-dir=" + (root_ / "profile").string();
-    const std::string dom = RunCommand("timeout 120 " + chromium + flags +
-                                " --allow-file-access-from-files --virtual-time-budget=5000 --dump-dom 'file://" +
-                                probe + "' 2>/dev/null");
+        " --disable-component-update --disable-sync --user-data-dir=" +
+        (root_ / "profile").string();
+    const std::string dom = RunCommand(
+        "timeout 120 " + chromium + flags +
+        " --allow-file-access-from-files --virtual-time-budget=5000 --dump-dom 'file://" + probe + "' 2>/dev/null");
     // The trash rows' arrows are the only images; every icon is drawn from the page itself and
     // nothing points outside it.
     EXPECT_NE(dom.find("images=3 broken= placeholders=false rows=3 icons=5/5 outside="), std::string::npos) << dom;
@@ -100,7 +101,7 @@ TEST_F(BrowserTest, ReportLoadsEveryImageAndShowsNoPlaceholder) {
     const std::string shot = (artefacts / "log_report.png").string();
     std::filesystem::remove(shot);
     RunCommand("timeout 120 " + chromium + flags + " --hide-scrollbars --window-size=1100,1500 --screenshot='" + shot +
-        "' 'file://" + path + "' >/dev/null 2>&1");
+               "' 'file://" + path + "' >/dev/null 2>&1");
     EXPECT_TRUE(std::filesystem::exists(shot));
     EXPECT_GT(std::filesystem::exists(shot) ? std::filesystem::file_size(shot) : 0, 10000u);
 }

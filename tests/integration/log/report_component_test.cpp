@@ -31,9 +31,11 @@ protected:
         SetSettings(std::string(KNR_BIN_DIR) + "/template/", LogFolder(),
                     "\n" + kServerSection + "@=\"" + module + "\"\n");
         if (!userOption.empty()) {
-            WriteFile(root_ / "user.reg", "Windows Registry Editor Version 5.00\n\n"
-                                          "[HKEY_CURRENT_USER\\CLSID\\{C6659361-1625-4746-931C-36014B146679}]\n"
-                                          "\"OutputOption\"=\"" + userOption + "\"\n");
+            WriteFile(root_ / "user.reg",
+                      "Windows Registry Editor Version 5.00\n\n"
+                      "[HKEY_CURRENT_USER\\CLSID\\{C6659361-1625-4746-931C-36014B146679}]\n"
+                      "\"OutputOption\"=\"" +
+                          userOption + "\"\n");
         }
     }
     std::string WriteLog(const std::string& name, int entries) {
@@ -105,8 +107,8 @@ TEST_F(ReportComponentTest, CompanionHoldsHeaderSectionsEveryRecordAndPreviousVe
     EXPECT_EQ(n, 6);
     const pugi::xml_node summary = report.find_child_by_attribute("group", "name", "summary");
     const std::pair<const char*, const char*> expected[] = {
-        {"shredded", "4"}, {"failed", "2"}, {"skipped", "0"}, {"not_started", "0"}, {"entries", "6"},
-        {"overall_result", "completed_with_errors"}};
+        {"shredded", "4"},    {"failed", "2"},  {"skipped", "0"},
+        {"not_started", "0"}, {"entries", "6"}, {"overall_result", "completed_with_errors"}};
     for (const auto& [name, value] : expected) {
         EXPECT_STREQ(summary.find_child_by_attribute("value", "name", name).text().get(), value) << name;
     }

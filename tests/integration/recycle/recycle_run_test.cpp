@@ -115,8 +115,14 @@ TEST(RecycleOneTruthTest, RaspListsExactlyWhatRasShreds) {
         {"data home on another drive", "e/xdg", {"e/xdg/Trash"}, {"E e/xdg/Trash"}},
         {"data home reached through a link", "link-to-e/xdg", {"e/xdg/Trash"}, {"E link-to-e/xdg/Trash"}},
         {"data home on no lettered drive", "outside/data", {"outside/data/Trash"}, {"? outside/data/Trash"}},
-        {"drive with .Trash/UID", "c/data", {"c/data/Trash", "d/.Trash/" + uid}, {"C c/data/Trash", "D d/.Trash/" + uid}},
-        {"drive with .Trash-UID", "c/data", {"c/data/Trash", "d/.Trash-" + uid}, {"C c/data/Trash", "D d/.Trash-" + uid}},
+        {"drive with .Trash/UID",
+         "c/data",
+         {"c/data/Trash", "d/.Trash/" + uid},
+         {"C c/data/Trash", "D d/.Trash/" + uid}},
+        {"drive with .Trash-UID",
+         "c/data",
+         {"c/data/Trash", "d/.Trash-" + uid},
+         {"C c/data/Trash", "D d/.Trash-" + uid}},
         {"drive with none", "c/data", {"c/data/Trash"}, {"C c/data/Trash"}},
     };
     for (const Case& c : cases) {
@@ -140,13 +146,15 @@ TEST(RecycleOneTruthTest, RaspListsExactlyWhatRasShreds) {
         static const std::regex line(R"(Recycle bin for drive (.) is located (\S+))");
         for (std::sregex_iterator it(listing.output.begin(), listing.output.end(), line), end; it != end; ++it) {
             const std::string path = (*it)[2].str();
-            listed.push_back((*it)[1].str() + " " + (path.starts_with(root + "/") ? path.substr(root.size() + 1) : path));
+            listed.push_back((*it)[1].str() + " " +
+                             (path.starts_with(root + "/") ? path.substr(root.size() + 1) : path));
         }
         EXPECT_EQ(listed, c.listed) << c.name << "\n" << listing.output;
         const knr::testing::CommandResult shredding = box.Run({"/ras", "0"}, env);
         for (const std::string& trash : c.trash) {
             EXPECT_FALSE(std::filesystem::exists(root + "/" + trash + "/files/item.txt"))
-                << c.name << ": " << trash << "\n" << shredding.output;
+                << c.name << ": " << trash << "\n"
+                << shredding.output;
         }
     }
 }

@@ -46,7 +46,8 @@ public:
     explicit TmuxSession(const std::string& command)
         : tmux_("tmux -L knr-terminal-" + std::to_string(::getpid()) + " -f /dev/null") {
         int status = -1;
-        RunCommand("env -u NO_COLOR " + tmux_ + " new-session -d -s knr -x 80 -y 24 " + Quoted(command) + " 2>&1", &status);
+        RunCommand("env -u NO_COLOR " + tmux_ + " new-session -d -s knr -x 80 -y 24 " + Quoted(command) + " 2>&1",
+                   &status);
         started_ = status == 0;
     }
     ~TmuxSession() { RunCommand(tmux_ + " kill-server 2>/dev/null"); }
@@ -80,7 +81,8 @@ TEST(Terminal, BarInPlaceColouredFullWidthLinesAndTitleRestored) {
     ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Title() == "Kelnor Shredder\n"; })) << tmux.Title();
     folder.Write("go1", "");
     const std::string bar50 = "[" + std::string(39, 'X') + std::string(39, '.') + "]";
-    ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Screen(false).find(bar50) != std::string::npos; })) << tmux.Screen(false);
+    ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Screen(false).find(bar50) != std::string::npos; }))
+        << tmux.Screen(false);
     // Fifty redraws left one bar on the line below the announcement.
     std::vector<std::string> lines = Lines(tmux.Screen(false));
     ASSERT_GE(lines.size(), 3u);

@@ -68,9 +68,11 @@ protected:
     }
     // Registers folder as the language manager's folder.
     void RegisterLanguageFolder(const std::string& folder) {
-        temp_.Write("machine.reg", "Windows Registry Editor Version 5.00\n\n"
-                                   "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                                   "\"KNRLanguage.dll\"=\"" + folder + "\"\n");
+        temp_.Write("machine.reg",
+                    "Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
+                    "\"KNRLanguage.dll\"=\"" +
+                        folder + "\"\n");
     }
 
     test::TempFolder temp_;

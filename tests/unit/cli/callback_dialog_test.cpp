@@ -45,9 +45,10 @@ class CallbackDialogTest : public test::LogSandbox {
 protected:
     static void SetUpTestSuite() {
         static test::TempFolder hives;
-        hives.Write("machine.reg", "Windows Registry Editor Version 5.00\n\n"
-                                   "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                                   "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n");
+        hives.Write("machine.reg",
+                    "Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
+                    "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n");
         ::setenv("KNR_MACHINE_HIVE", (hives / "machine.reg").c_str(), 1);
         ::setenv("LANG", "en_US.UTF-8", 1);
         ::unsetenv("LC_ALL");
@@ -60,7 +61,8 @@ protected:
 TEST_F(CallbackDialogTest, WithoutWindowOnlyTheLogLinkAndTheFiguresWork) {
     std::unique_ptr<OperationLog> log = MakeLog(LogKind::ShredFiles, 0, (root_ / "run.html").string());
     FakeView hidden;  // a view whose window never comes, and no view at all, behave alike
-    for (ProgressDialogView* view : {static_cast<ProgressDialogView*>(nullptr), static_cast<ProgressDialogView*>(&hidden)}) {
+    for (ProgressDialogView* view :
+         {static_cast<ProgressDialogView*>(nullptr), static_cast<ProgressDialogView*>(&hidden)}) {
         CKNRTKelnorCallBackDialog dialog(false, 0, view);
         EXPECT_EQ(dialog.SetTotal(12), -1);
         EXPECT_EQ(dialog.StepTotal(), -1);
@@ -96,9 +98,10 @@ TEST_F(CallbackDialogTest, WithoutWindowOnlyTheLogLinkAndTheFiguresWork) {
 // Through the engine's callbacks each row gets its own file's figures: bytes, passes and the
 // verification the engine reported for it, never those of the file before.
 TEST_F(CallbackDialogTest, EachRowCarriesTheFiguresTheEngineReportedForItsFile) {
-    test::WriteFile(TemplateFolder() / "logfile.html",
-                    "<table>\n<!--TABLE_ROW_START-->\n<tr><!--SRC_FILE_PATH-->|<!--VAR_ROW_BYTES-->|<!--VAR_ROW_PASSES-->|"
-                    "<!--VAR_ROW_VERIFIED--></tr>\n<!--TABLE_ROW_END-->\n</table>\n<!--HASH--><!--VAR_HASH--><!--/HASH-->\n");
+    test::WriteFile(
+        TemplateFolder() / "logfile.html",
+        "<table>\n<!--TABLE_ROW_START-->\n<tr><!--SRC_FILE_PATH-->|<!--VAR_ROW_BYTES-->|<!--VAR_ROW_PASSES-->|"
+        "<!--VAR_ROW_VERIFIED--></tr>\n<!--TABLE_ROW_END-->\n</table>\n<!--HASH--><!--VAR_HASH--><!--/HASH-->\n");
     texts_.texts["log_row_passes"] = "%d of %d";
     texts_.texts["log_row_verified_yes"] = "yes";
     texts_.texts["log_row_verified_no"] = "no";

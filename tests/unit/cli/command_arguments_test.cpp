@@ -1,6 +1,8 @@
 // The words of the shred commands: options in any letter case, "--" and the literal targets
 // after it, targets (absolute paths included), the "/loglevel:" and "/log:" rules, methods by
 // number or name, the date of "/ssotd" and the day count and date of "/ssotnd".
+// The tables of this file are aligned by hand.
+// clang-format off
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -157,3 +159,4 @@ TEST(CommandArgumentsTest, DateDaysBeforeIsTheLocalCalendarDate) {
 
 }  // namespace
 }  // namespace knr
+// clang-format on

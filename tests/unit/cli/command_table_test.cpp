@@ -1,6 +1,8 @@
 // The command table: matching ignores letter case and falls through to the shred dialog, the
 // windows' exit codes, and the help text made from it, which names every command, option and
 // exit code with texts in every catalog.
+// The tables of this file are aligned by hand.
+// clang-format off
 #include <gtest/gtest.h>
 
 #include <set>
@@ -125,3 +127,4 @@ TEST(CommandTableTest, WindowExitCodes) {
 
 }  // namespace
 }  // namespace knr
+// clang-format on

@@ -26,9 +26,9 @@ TEST(ReferenceFiles, ManPageHasEveryCommandRowAsATaggedParagraph) {
         EXPECT_NE(page.find(".B " + label), std::string::npos) << row.word;
         EXPECT_NE(page.find(std::string(row.helpKey)), std::string::npos) << row.helpKey;
     }
-    for (const char* expected : {".TP\n.B /force\ncmd_help_option_force\n", ".TP\n.B 12\n", "shred_algo_12\n",
-                                 ".SS cmd_help_exit_codes\n", ".SH man_section_notes\n", "man_note_cow",
-                                 ".B /?, \\-h, \\-\\-help\ncmd_help_help\n"})
+    for (const char* expected :
+         {".TP\n.B /force\ncmd_help_option_force\n", ".TP\n.B 12\n", "shred_algo_12\n", ".SS cmd_help_exit_codes\n",
+          ".SH man_section_notes\n", "man_note_cow", ".B /?, \\-h, \\-\\-help\ncmd_help_help\n"})
         EXPECT_NE(page.find(expected), std::string::npos) << expected;
 }
 
@@ -54,11 +54,10 @@ TEST(ReferenceFiles, RoffEscapingAndCompletionLists) {
     EXPECT_EQ(RoffEscape(".hidden"), "\\&.hidden");
     EXPECT_EQ(RoffEscape("'quoted"), "\\&'quoted");
 
-    const std::string script = CompletionScript("W=@COMMANDS@\nI=(@COMMAND_ITEMS@)\nM=(@METHODS@)\n",
-                                                [](std::string_view key) {
-                                                    return key == "shred_algo_0" ? std::string("Fast: it's one pass")
-                                                                                 : std::string(key);
-                                                });
+    const std::string script =
+        CompletionScript("W=@COMMANDS@\nI=(@COMMAND_ITEMS@)\nM=(@METHODS@)\n", [](std::string_view key) {
+            return key == "shred_algo_0" ? std::string("Fast: it's one pass") : std::string(key);
+        });
     EXPECT_NE(script.find("W=/setup /r /rk "), std::string::npos) << script;
     EXPECT_NE(script.find(" --integrate\n"), std::string::npos);
     EXPECT_NE(script.find("'/ss:cmd_help_ss'"), std::string::npos);

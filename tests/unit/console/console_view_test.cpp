@@ -135,8 +135,8 @@ TEST(ConsoleView, TerminalGetsTitleBarColouredLinesAndTheClosingLine) {
     const std::string bar50 = "\r[" + std::string(39, 'X') + std::string(39, '.') + "]";
     const std::string okLine = "/tmp/a.txt" + std::string(70, ' ');
     const std::string failLine = std::string(90, 'e') + "?]2;x";  // longer than the width: not cut, not padded
-    const std::string xterm = "\x1b[22;0t\x1b]2;Kelnor\x07\n\rKelnor will shred 3 files\n" + bar50 + "\r\x1b[92m" + okLine +
-                              "\x1b[39m\n\r\x1b[91m" + failLine +
+    const std::string xterm = "\x1b[22;0t\x1b]2;Kelnor\x07\n\rKelnor will shred 3 files\n" + bar50 + "\r\x1b[92m" +
+                              okLine + "\x1b[39m\n\r\x1b[91m" + failLine +
                               "\x1b[39m\n\rKelnor will shred 5 files\n\nApplication exiting.\n\x1b[23;0t";
     struct Case {
         const char* term;

@@ -6,10 +6,22 @@ namespace knr {
 namespace {
 
 TEST(ParseLeadingInt, FollowsTheAtoiRule) {
-    struct Case { const char* text; int32_t expected; };
+    struct Case {
+        const char* text;
+        int32_t expected;
+    };
     const Case cases[] = {
-        {"12", 12}, {"  7x", 7}, {"-3", -3}, {"+4", 4}, {"abc", 0}, {"", 0}, {"\t\n 9", 9},
-        {"--1", 0}, {"99999999999", 2147483647}, {"-99999999999", -2147483648}, {"0x10", 0},
+        {"12", 12},
+        {"  7x", 7},
+        {"-3", -3},
+        {"+4", 4},
+        {"abc", 0},
+        {"", 0},
+        {"\t\n 9", 9},
+        {"--1", 0},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483648},
+        {"0x10", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseLeadingInt(c.text), c.expected) << c.text;
 }

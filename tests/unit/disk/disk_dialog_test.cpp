@@ -85,10 +85,12 @@ protected:
 
     void Hives(const std::string& machineSettings, const std::string& userSettings) {
         const std::string head = "Windows Registry Editor Version 5.00\n\n";
-        hives_.Write("machine.reg", head + "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                                           "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n"
-                                           "\"KNRDiskShred.dll\"=\"" + hives_.Path() + "/none\"\n\n" +
-                                           machineSettings);
+        hives_.Write("machine.reg", head +
+                                        "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
+                                        "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR
+                                        "\"\n"
+                                        "\"KNRDiskShred.dll\"=\"" +
+                                        hives_.Path() + "/none\"\n\n" + machineSettings);
         hives_.Write("user.reg", head + userSettings);
         ::setenv("KNR_MACHINE_HIVE", (hives_ / "machine.reg").c_str(), 1);
         ::setenv("KNR_USER_HIVE", (hives_ / "user.reg").c_str(), 1);
@@ -97,9 +99,8 @@ protected:
     // The dialog over the fixture's mount table and the letters of the machine hive.
     std::unique_ptr<CKNRDiskShred> Open() {
         ::setenv("KNR_MOUNT_TABLE", hives_.Write("mounts", kMounts).c_str(), 1);
-        auto dialog = std::make_unique<CKNRDiskShred>(view_, 0, [this](CKNRDiskShred&, const DiskJobChoice& c) {
-            jobs_.push_back(c);
-        });
+        auto dialog = std::make_unique<CKNRDiskShred>(
+            view_, 0, [this](CKNRDiskShred&, const DiskJobChoice& c) { jobs_.push_back(c); });
         dialog->OnInitDialog();
         ::unsetenv("KNR_MOUNT_TABLE");
         return dialog;

@@ -67,8 +67,8 @@ struct FillCase {
 
 TEST_F(ScratchFolder, FillTakesEveryByteReportsProgressAndLeavesNothing) {
     const FillCase cases[] = {
-        {0, (20u << 20) + 1000, ENOSPC, KNR_DISK_DONE},     // shrinks writes down to the last bytes
-        {2, (5u << 20) + 4096, ENOSPC, KNR_DISK_DONE},      // second pass over the same files
+        {0, (20u << 20) + 1000, ENOSPC, KNR_DISK_DONE},  // shrinks writes down to the last bytes
+        {2, (5u << 20) + 4096, ENOSPC, KNR_DISK_DONE},   // second pass over the same files
         {1, 5u << 20, EIO, KNR_DISK_WRITE_ERROR},
         {99, 1u << 20, ENOSPC, KNR_DISK_BAD_METHOD},
     };

@@ -48,7 +48,8 @@ TEST(ProgramPath, FolderKeepsItsTrailingSlash) {
 class EngineModuleTest : public test::HiveFixture {};
 
 TEST_F(EngineModuleTest, ModulePathFollowsTheRegisteredFolder) {
-    WriteMachine(std::string(kDllsKey) + "\"KNRShredding.dll\"=\"/opt/knr/\"\n\"KNRDiskShred.dll\"=\"//net/share\"\n"
+    WriteMachine(std::string(kDllsKey) +
+                 "\"KNRShredding.dll\"=\"/opt/knr/\"\n\"KNRDiskShred.dll\"=\"//net/share\"\n"
                  "\"KNRPVG.dll\"=\"\"\n");
     struct Case {
         const char* module;
@@ -127,8 +128,11 @@ TEST_F(EngineModuleTest, SpecialFoldersAreTheXdgFoldersCreatedWhenMissing) {
     env_.Set("XDG_CACHE_HOME", folder_ / "cache");
     env_.Set("HOME", folder_ / "home");
     const std::pair<int, std::string> cases[] = {
-        {kFolderAppData, folder_ / "config"}, {kFolderLocalAppData, folder_ / "data"},
-        {kFolderInternetCache, folder_ / "cache"}, {kFolderPersonal, folder_ / "home"}, {12345, ""},
+        {kFolderAppData, folder_ / "config"},
+        {kFolderLocalAppData, folder_ / "data"},
+        {kFolderInternetCache, folder_ / "cache"},
+        {kFolderPersonal, folder_ / "home"},
+        {12345, ""},
     };
     for (const auto& [id, expected] : cases) {
         EXPECT_EQ(SpecialFolder(id), expected) << id;

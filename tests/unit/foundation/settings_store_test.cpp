@@ -33,11 +33,9 @@ TEST_F(SettingsStoreTest, TypesAndTheTextLimitDecideWhatIsFound) {
     const std::string emoji = "\xF0\x9F\x94\x92";  // one code point, two UTF-16 units
     std::string twoUnits129;
     for (int i = 0; i < 129; ++i) twoUnits129 += emoji;
-    WriteMachine(std::string("[HKEY_LOCAL_MACHINE\\") + kKey + "]\n" +
-                 "\"Text259\"=\"" + std::string(259, 'a') + "\"\n" +
-                 "\"Text260\"=\"" + std::string(260, 'a') + "\"\n" +
-                 "\"Units259\"=\"" + twoUnits129 + "a\"\n" +
-                 "\"Units260\"=\"" + twoUnits129 + emoji + "\"\n" +
+    WriteMachine(std::string("[HKEY_LOCAL_MACHINE\\") + kKey + "]\n" + "\"Text259\"=\"" + std::string(259, 'a') +
+                 "\"\n" + "\"Text260\"=\"" + std::string(260, 'a') + "\"\n" + "\"Units259\"=\"" + twoUnits129 +
+                 "a\"\n" + "\"Units260\"=\"" + twoUnits129 + emoji + "\"\n" +
                  "\"NumberAsText\"=\"5\"\n"
                  "\"Number\"=dword:00000005\n"
                  "\"Binary\"=hex:05,00,00,00\n"
@@ -49,9 +47,9 @@ TEST_F(SettingsStoreTest, TypesAndTheTextLimitDecideWhatIsFound) {
         size_t textBytes;
     };
     const Case cases[] = {
-        {"Text259", false, true, 259},       {"Text260", false, false, 0}, {"Units259", false, true, 129 * 4 + 1},
-        {"Units260", false, false, 0},       {"NumberAsText", false, true, 1}, {"Number", true, false, 0},
-        {"Binary", false, false, 0},         {"Empty", false, true, 0},    {"Missing", false, false, 0},
+        {"Text259", false, true, 259}, {"Text260", false, false, 0},     {"Units259", false, true, 129 * 4 + 1},
+        {"Units260", false, false, 0}, {"NumberAsText", false, true, 1}, {"Number", true, false, 0},
+        {"Binary", false, false, 0},   {"Empty", false, true, 0},        {"Missing", false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,7 +65,8 @@ TEST_F(SettingsStoreTest, TypesAndTheTextLimitDecideWhatIsFound) {
 TEST_F(SettingsStoreTest, MissingOrCorruptHivesReadAsMissing) {
     EXPECT_FALSE(SettingsStore::ReadNumber(true, kKey, "ShredAlgo").found);
     EXPECT_FALSE(SettingsStore::ReadText(kKey, "LogPath", false).found);
-    WriteUser(std::string("\x00\x01garbage\n[", 11) + "HKEY_CURRENT_USER\\" + kKey + "]\n\"ShredAlgo\"=dword:zz\n"
+    WriteUser(std::string("\x00\x01garbage\n[", 11) + "HKEY_CURRENT_USER\\" + kKey +
+              "]\n\"ShredAlgo\"=dword:zz\n"
               "\"ShredLog\"=dword:00000003\nnot a value line\n");
     EXPECT_FALSE(SettingsStore::ReadNumber(false, kKey, "ShredAlgo").found);
     EXPECT_EQ(SettingsStore::ReadNumber(false, kKey, "ShredLog").value, 3);

@@ -133,11 +133,16 @@ protected:
     // Machine settings of the log: template folder, log folder and any further lines.
     void SetSettings(const std::filesystem::path& templates, const std::filesystem::path& logs,
                      const std::string& more = "") {
-        WriteFile(root_ / "machine.reg", "Windows Registry Editor Version 5.00\n\n"
-                                         "[HKEY_LOCAL_MACHINE\\Software\\" + texts_.TextIn(0, "company_ntv") + "\\" +
-                                             texts_.TextIn(0, "knr_shredding_ntv") + "\\Settings]\n"
-                                         "\"TemplatePath\"=\"" + templates.string() + "\"\n"
-                                         "\"LogPath\"=\"" + logs.string() + "\"\n" + more);
+        WriteFile(root_ / "machine.reg",
+                  "Windows Registry Editor Version 5.00\n\n"
+                  "[HKEY_LOCAL_MACHINE\\Software\\" +
+                      texts_.TextIn(0, "company_ntv") + "\\" + texts_.TextIn(0, "knr_shredding_ntv") +
+                      "\\Settings]\n"
+                      "\"TemplatePath\"=\"" +
+                      templates.string() +
+                      "\"\n"
+                      "\"LogPath\"=\"" +
+                      logs.string() + "\"\n" + more);
     }
 
     std::unique_ptr<OperationLog> MakeLog(LogKind kind, int32_t fileCount = -1, std::string_view path = {}) {

@@ -57,8 +57,7 @@ TEST_F(LogHashTest, SealFillsOnlyTheHashBlock) {
     const std::string digest = StoredDigest(sealed);
     ASSERT_EQ(digest.size(), 40u);
     for (const char c : digest) EXPECT_TRUE(std::isdigit(c) || (c >= 'A' && c <= 'F')) << digest;
-    EXPECT_EQ(sealed, ReplaceFirst(kUnsealed, "<!--VAR_TEXT_HASH--> <!--VAR_HASH-->",
-                                   "<!--HASH_V2-->Hash: " + digest));
+    EXPECT_EQ(sealed, ReplaceFirst(kUnsealed, "<!--VAR_TEXT_HASH--> <!--VAR_HASH-->", "<!--HASH_V2-->Hash: " + digest));
 }
 
 TEST_F(LogHashTest, ChangesOutsideTheBlockAreFoundAndOthersAreNot) {
@@ -87,15 +86,23 @@ TEST_F(LogHashTest, ChangesOutsideTheBlockAreFoundAndOthersAreNot) {
         {"line deleted", [](std::string s) { return ReplaceFirst(s, "<p>Report of 0123456789</p>\n", ""); }, false},
         {"digest in lower case", [&](std::string s) { return ReplaceFirst(s, digest, lowered); }, false},
         {"version mark removed", [](std::string s) { return ReplaceFirst(s, "<!--HASH_V2-->", ""); }, false},
-        {"caption changed", [](std::string s) { return ReplaceFirst(s, "Hash:", "Pr\xC3\xBC" "fsumme:"); }, true},
+        {"caption changed",
+         [](std::string s) {
+             return ReplaceFirst(s, "Hash:",
+                                 "Pr\xC3\xBC"
+                                 "fsumme:");
+         },
+         true},
         {"empty line added", [](std::string s) { return ReplaceFirst(s, "<html><body>\n", "<html><body>\n\n\n"); },
          true},
         {"empty line removed", [](std::string s) { return ReplaceFirst(s, "</p>\n\n", "</p>\n"); }, true},
-        {"CR LF line ends", [](std::string s) {
+        {"CR LF line ends",
+         [](std::string s) {
              std::string out;
              for (const char c : s) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
              return out;
-         }, true},
+         },
+         true},
     };
     for (const Change& change : changes) EXPECT_EQ(Verifies(change.apply(sealed)), change.stillCorrect) << change.name;
 }

@@ -22,11 +22,8 @@ TEST_F(LogFileNameTest, NumbersTakenNamesBeforeTheExtension) {
         const char* expected;
     };
     const Step steps[] = {
-        {".html", "2012-06-01-1405.html"},
-        {".html", "2012-06-01-1405(1).html"},
-        {".html", "2012-06-01-1405(2).html"},
-        {"", "2012-06-01-1405"},
-        {"", "2012-06-01-1405(1)"},
+        {".html", "2012-06-01-1405.html"}, {".html", "2012-06-01-1405(1).html"}, {".html", "2012-06-01-1405(2).html"},
+        {"", "2012-06-01-1405"},           {"", "2012-06-01-1405(1)"},
     };
     for (const Step& step : steps) {
         const std::string name = LogFileName(folder, kStart, "%Y-%m-%d", step.extension);

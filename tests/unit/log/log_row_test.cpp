@@ -1,3 +1,5 @@
+// The tables of this file are aligned by hand.
+// clang-format off
 #include "log/log_row.h"
 
 #include <gtest/gtest.h>
@@ -119,3 +121,4 @@ TEST(BuildRow, MissingMessageTextLeavesTheMessageEmpty) {
 
 }  // namespace
 }  // namespace knr
+// clang-format on

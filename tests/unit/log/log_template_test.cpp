@@ -10,7 +10,8 @@ namespace knr {
 namespace {
 
 TEST(LogTemplateTest, CheckFindsEveryDamageThatKeepsLogsFromVerifying) {
-    const std::string row = "<table>\n<!--TABLE_ROW_START-->\n<tr><td><!--SRC_FILE_PATH--></td></tr>\n<!--TABLE_ROW_END-->\n</table>\n";
+    const std::string row =
+        "<table>\n<!--TABLE_ROW_START-->\n<tr><td><!--SRC_FILE_PATH--></td></tr>\n<!--TABLE_ROW_END-->\n</table>\n";
     const std::string hash = "<p><!--HASH--><!--VAR_TEXT_HASH--> <!--VAR_HASH--><!--/HASH--></p>\n";
     struct Case {
         const char* name;
@@ -31,7 +32,8 @@ TEST(LogTemplateTest, CheckFindsEveryDamageThatKeepsLogsFromVerifying) {
         {"no digest placeholder", "<p><!--HASH--><!--VAR_TEXT_HASH--><!--/HASH--></p>\n", TemplateFault::NoDigestPlace},
         {"digest not last", "<p><!--HASH--><!--VAR_HASH--> <!--VAR_TEXT_HASH--><!--/HASH--></p>\n",
          TemplateFault::NoDigestPlace},
-        {"hash line inside the row", "<!--TABLE_ROW_START-->\n" + hash + "<!--TABLE_ROW_END-->\n", TemplateFault::HashInRow},
+        {"hash line inside the row", "<!--TABLE_ROW_START-->\n" + hash + "<!--TABLE_ROW_END-->\n",
+         TemplateFault::HashInRow},
     };
     for (const Case& c : cases) EXPECT_EQ(CheckTemplate(c.page), c.fault) << c.name;
 }

@@ -40,9 +40,9 @@ TEST_F(OperationLogTest, WritesTheSealedReportWithEveryRowInOrder) {
     EXPECT_LT(first, second);
     EXPECT_LT(second, third);
     EXPECT_LT(third, html.find("</table>"));
-    for (const char* text : {"Operation: Shredding", "Count: Files: 3 files", "Summary: 2 files shredded",
-                             "Done with errors", "img/symb_failed.gif", "Method: Three passes",
-                             "img/symb_success_small.gif", "img/symb_failed_small.gif"}) {
+    for (const char* text :
+         {"Operation: Shredding", "Count: Files: 3 files", "Summary: 2 files shredded", "Done with errors",
+          "img/symb_failed.gif", "Method: Three passes", "img/symb_success_small.gif", "img/symb_failed_small.gif"}) {
         EXPECT_NE(html.find(text), std::string::npos) << text;
     }
     std::string unbroken = html;
@@ -104,10 +104,10 @@ TEST_F(OperationLogTest, DiskWipeLeavesFileCountsAndOperationAsComments) {
     log->AddEntry(7, "Names C:", "", 3, nullptr, 0);
     log->Finish();
     const std::string html = ReadFile(DefaultLogPath());
-    for (const char* text : {"Operation: <!--VAR_TEXT_OPERATION-->",
-                             "Count: <!--VAR_TEXT_INTRODUCTION_2--> <!--VAR_NO_OF_FILES-->", "Summary: n/a",
-                             "<td>Free space C:</td><td><!--DEST_FILE--></td><td>Free space wiped</td>",
-                             "<td>Names failed (7)</td>", "Done with errors"}) {
+    for (const char* text :
+         {"Operation: <!--VAR_TEXT_OPERATION-->", "Count: <!--VAR_TEXT_INTRODUCTION_2--> <!--VAR_NO_OF_FILES-->",
+          "Summary: n/a", "<td>Free space C:</td><td><!--DEST_FILE--></td><td>Free space wiped</td>",
+          "<td>Names failed (7)</td>", "Done with errors"}) {
         EXPECT_NE(html.find(text), std::string::npos) << text;
     }
     EXPECT_TRUE(VerifyLogFile(DefaultLogPath()));

@@ -27,16 +27,23 @@ std::string DecodeVisibleName(std::string_view html) {
         if (html.substr(i).starts_with(open)) {
             const size_t end = html.find("</span>", i);
             const std::string code(html.substr(i + open.size(), end - i - open.size()));
-            if (code == "\\t") out += '\t';
-            else if (code == "\\n") out += '\n';
-            else if (code == "\\r") out += '\r';
-            else if (code.starts_with("\\x")) out += static_cast<char>(std::stoi(code.substr(2), nullptr, 16));
-            else if (code.starts_with("\\u")) out += CodePointsToUtf8(std::u32string(1, static_cast<char32_t>(std::stoi(code.substr(2), nullptr, 16))));
+            if (code == "\\t")
+                out += '\t';
+            else if (code == "\\n")
+                out += '\n';
+            else if (code == "\\r")
+                out += '\r';
+            else if (code.starts_with("\\x"))
+                out += static_cast<char>(std::stoi(code.substr(2), nullptr, 16));
+            else if (code.starts_with("\\u"))
+                out +=
+                    CodePointsToUtf8(std::u32string(1, static_cast<char32_t>(std::stoi(code.substr(2), nullptr, 16))));
             i = end + 7;
             continue;
         }
         bool entity = false;
-        for (const auto& [text, c] : {std::pair<std::string_view, char>{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}}) {
+        for (const auto& [text, c] :
+             {std::pair<std::string_view, char>{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}}) {
             if (html.substr(i).starts_with(text)) {
                 out += c;
                 i += text.size();
@@ -55,7 +62,9 @@ TEST(VisibleName, EveryNameReadsBackByteForByte) {
         " leading and trailing ",
         "tab\there\tand\ttab",
         "line\nbreak\r\nend",
-        std::string("nul\0and\x1B" "esc\x7F", 12),
+        std::string("nul\0and\x1B"
+                    "esc\x7F",
+                    12),
         "latin1 \xFC\xE4 broken \xC3",
         "overlong \xC0\xAF and surrogate \xED\xA0\x80",
         "c1 \xC2\x85 next line, gr\xC3\xBCn, <b>&amp;\"",
@@ -108,7 +117,7 @@ protected:
     static void Rehash(const std::string& path) {
         std::string page = ReadFile(path);
         LogDigest digest(page.find("<!--HASH_V2-->") != std::string::npos ? DigestInput::FullLine
-                                                                           : DigestInput::FirstHalf);
+                                                                          : DigestInput::FirstHalf);
         for (size_t begin = 0; begin < page.size();) {
             size_t end = page.find('\n', begin);
             if (end == std::string::npos) end = page.size();

@@ -39,9 +39,9 @@ std::vector<std::string> Repeat(const std::string& pass, int times) { return std
 
 std::vector<std::string> Gutmann() {
     std::vector<std::string> passes = Repeat("R", 4);
-    for (const char* p : {"55", "AA", "924924", "492492", "249249", "00", "11", "22", "33", "44", "55", "66", "77",
-                          "88", "99", "AA", "BB", "CC", "DD", "EE", "FF", "924924", "492492", "249249", "6DB6DB",
-                          "B6DB6D", "DB6DB6"}) {
+    for (const char* p : {"55", "AA", "924924", "492492", "249249", "00",     "11",     "22",     "33",
+                          "44", "55", "66",     "77",     "88",     "99",     "AA",     "BB",     "CC",
+                          "DD", "EE", "FF",     "924924", "492492", "249249", "6DB6DB", "B6DB6D", "DB6DB6"}) {
         passes.push_back(p);
     }
     for (int i = 0; i < 4; ++i) passes.push_back("R");

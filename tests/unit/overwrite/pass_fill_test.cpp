@@ -28,8 +28,7 @@ std::vector<uint8_t> Whole(const Pass& pass, const StreamKey& key, size_t length
 
 TEST(PassFill, PiecesEqualTheWholeStream) {
     const StreamKey key = FixedKey();
-    const Pass passes[] = {Pass{true, {0, 0, 0}, 0}, Pass{false, {0xAA, 0, 0}, 1},
-                           Pass{false, {0x92, 0x49, 0x24}, 3}};
+    const Pass passes[] = {Pass{true, {0, 0, 0}, 0}, Pass{false, {0xAA, 0, 0}, 1}, Pass{false, {0x92, 0x49, 0x24}, 3}};
     const size_t length = 3 * 4096 + 77;
     for (const Pass& pass : passes) {
         const std::vector<uint8_t> whole = Whole(pass, key, length);

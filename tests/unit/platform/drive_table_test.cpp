@@ -72,8 +72,14 @@ TEST(DriveTable, ExplicitLettersWinOverTheAutomaticOnes) {
 TEST(DriveTable, RootsResolveAndNamesShowTheLetter) {
     const DriveTable table = DriveTable::Build(kMounts, {});
     const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"C", "/"},          {"c:", "/"},       {"C:\\", "/"},   {"e:/", "/media/cd rom"},
-        {"Q:\\", std::nullopt}, {"", std::nullopt}, {"C:\\x", std::nullopt}, {"CD", std::nullopt},
+        {"C", "/"},
+        {"c:", "/"},
+        {"C:\\", "/"},
+        {"e:/", "/media/cd rom"},
+        {"Q:\\", std::nullopt},
+        {"", std::nullopt},
+        {"C:\\x", std::nullopt},
+        {"CD", std::nullopt},
     };
     for (const auto& [root, expected] : cases) EXPECT_EQ(table.ResolveRoot(root), expected) << root;
 
@@ -91,8 +97,10 @@ TEST(DriveTable, LoadReadsTheFixtureTableAndTheMachineHive) {
     env.Set("KNR_MACHINE_HIVE", folder.Write("machine.reg",
                                              "Windows Registry Editor Version 5.00\n\n"
                                              "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\Drives]\n"
-                                             "\"X:\"=\"" + folder.Path() + "\"\n\"Number\"=dword:1\n"
-                                             "\"y\"=\"/proc\"\n"));
+                                             "\"X:\"=\"" +
+                                                 folder.Path() +
+                                                 "\"\n\"Number\"=dword:1\n"
+                                                 "\"y\"=\"/proc\"\n"));
     const DriveTable table = DriveTable::Load();
     ASSERT_NE(table.Find('X'), nullptr);
     EXPECT_EQ(table.Find('X')->mountPoint, folder.Path());

@@ -53,12 +53,12 @@ TEST(FolderGuardRootTest, EverySpellingOfTheRootIsTheRoot) {
 TEST_F(FolderGuardTest, SpellingsOfTheHomeAndOfFoldersAboveItAreRefused) {
     const std::string t = temp_.Path();
     const std::pair<std::string, FolderRefusal> cases[] = {
-        {t + "/home", FolderRefusal::Home},          {t + "/home/", FolderRefusal::Home},
-        {t + "/home/.", FolderRefusal::Home},        {t + "/home/../home", FolderRefusal::Home},
-        {t + "/home/docs/..", FolderRefusal::Home},  {t + "/link-home", FolderRefusal::Home},
-        {t + "/link-home/", FolderRefusal::Home},    {t, FolderRefusal::HoldsHome},
-        {t + "/home/..", FolderRefusal::HoldsHome},  {t + "/scratch/../.", FolderRefusal::HoldsHome},
-        {t + "/home/docs", FolderRefusal::None},     {t + "/scratch", FolderRefusal::None},
+        {t + "/home", FolderRefusal::Home},           {t + "/home/", FolderRefusal::Home},
+        {t + "/home/.", FolderRefusal::Home},         {t + "/home/../home", FolderRefusal::Home},
+        {t + "/home/docs/..", FolderRefusal::Home},   {t + "/link-home", FolderRefusal::Home},
+        {t + "/link-home/", FolderRefusal::Home},     {t, FolderRefusal::HoldsHome},
+        {t + "/home/..", FolderRefusal::HoldsHome},   {t + "/scratch/../.", FolderRefusal::HoldsHome},
+        {t + "/home/docs", FolderRefusal::None},      {t + "/scratch", FolderRefusal::None},
         {t + "/link-home/docs", FolderRefusal::None}, {t + "/missing", FolderRefusal::Missing},
     };
     for (const auto& [folder, refusal] : cases) EXPECT_EQ(Guard(folder).refusal, refusal) << folder;
@@ -114,8 +114,10 @@ TEST_F(FolderGuardTest, AMountRootIsRefusedUnlessItIsATemporaryFileSystem) {
     const std::string t = temp_.Path();
     std::filesystem::create_directories(t + "/bound");
     std::filesystem::create_directories(t + "/ramdisk");
-    Mounted bound{t + "/bound", ::mount((t + "/scratch").c_str(), (t + "/bound").c_str(), nullptr, MS_BIND, nullptr) == 0};
-    Mounted ramdisk{t + "/ramdisk", ::mount("knr-test", (t + "/ramdisk").c_str(), "tmpfs", 0, "size=64k,mode=0700") == 0};
+    Mounted bound{t + "/bound",
+                  ::mount((t + "/scratch").c_str(), (t + "/bound").c_str(), nullptr, MS_BIND, nullptr) == 0};
+    Mounted ramdisk{t + "/ramdisk",
+                    ::mount("knr-test", (t + "/ramdisk").c_str(), "tmpfs", 0, "size=64k,mode=0700") == 0};
     if (!bound.ok || !ramdisk.ok) GTEST_SKIP() << "mounts are not permitted here";
     EXPECT_TRUE(IsMountRoot(t + "/bound"));
     EXPECT_TRUE(IsMountRoot(t + "/ramdisk/"));

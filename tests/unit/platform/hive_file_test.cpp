@@ -78,8 +78,7 @@ TEST(Hive, ParsesTypedValuesIgnoringCaseAndSkippingMalformedLines) {
             EXPECT_EQ(value->text, c.text);
         }
     }
-    EXPECT_EQ(hive.Find("Software\\Tolvane\\Shredder\\Settings", "Bytes")->bytes,
-              (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(hive.Find("Software\\Tolvane\\Shredder\\Settings", "Bytes")->bytes, (std::vector<uint8_t>{1, 2, 3, 4}));
 }
 
 TEST(Hive, GarbageAndEmptyInputGiveAnEmptyHive) {
@@ -129,9 +128,11 @@ TEST(Hive, SetNumberEditsTheTextInPlace) {
          "[HKEY_CURRENT_USER\\Software\\K\\Settings]\n\"A\"=dword:1\n\"ShredLog\"=dword:0000002a\n\n"
          "[HKEY_CURRENT_USER\\Other]\n"},
         {"a deleted key gets a new section",
-         "[HKEY_CURRENT_USER\\Software\\K\\Settings]\n\"ShredLog\"=dword:1\n[-HKEY_CURRENT_USER\\Software\\K\\Settings]",
+         "[HKEY_CURRENT_USER\\Software\\K\\Settings]\n\"ShredLog\"=dword:1\n[-HKEY_CURRENT_"
+         "USER\\Software\\K\\Settings]",
          "ShredLog",
-         "[HKEY_CURRENT_USER\\Software\\K\\Settings]\n\"ShredLog\"=dword:1\n[-HKEY_CURRENT_USER\\Software\\K\\Settings]\n\n"
+         "[HKEY_CURRENT_USER\\Software\\K\\Settings]\n\"ShredLog\"=dword:1\n[-HKEY_CURRENT_USER\\Software\\K\\Settings]"
+         "\n\n"
          "[HKEY_CURRENT_USER\\Software\\K\\Settings]\n\"ShredLog\"=dword:0000002a\n"},
         {"quotes in names are escaped", "", "a\"b",
          "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\K\\Settings]\n"
@@ -139,7 +140,8 @@ TEST(Hive, SetNumberEditsTheTextInPlace) {
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string edited = SetNumberInHiveText(c.before, HiveRoot::User, "Software\\K\\Settings", c.valueName, 42);
+        const std::string edited =
+            SetNumberInHiveText(c.before, HiveRoot::User, "Software\\K\\Settings", c.valueName, 42);
         EXPECT_EQ(edited, c.after);
         const auto value = Hive::Parse(edited).Find("Software\\K\\Settings", c.valueName);
         ASSERT_TRUE(value.has_value());

@@ -39,7 +39,8 @@ int RunGuard(const std::vector<int>& signals) {
                 if (::write(ready[1], &token, 1) != 1 || ::read(proceed[0], &token, 1) != 1) ::_exit(99);
                 if (token == 'e') break;
                 // A long write the disk keeps waiting does not delay the count.
-                while (InterruptGuard::CaughtCount() == counted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                while (InterruptGuard::CaughtCount() == counted)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 counted = InterruptGuard::CaughtCount();
             }
         }
@@ -74,7 +75,7 @@ TEST(InterruptGuard, EachSignalInARowDoesItsPart) {
     struct Case {
         const char* name;
         std::vector<int> signals;
-        int exitCode;      // 10 * stop byte + signals counted; -1: ended by the signal
+        int exitCode;  // 10 * stop byte + signals counted; -1: ended by the signal
         int endedBy = 0;
     };
     const Case cases[] = {

@@ -87,7 +87,8 @@ TEST(Paths, ConcurrentReplacementsNeverShareATemporaryFile) {
 TEST(Paths, ExecutablePathIsThisProgram) {
     const std::string path = ExecutablePath();
     ASSERT_FALSE(path.empty());
-    struct stat mine {}, named {};
+    struct stat mine {
+    }, named{};
     ASSERT_EQ(::stat("/proc/self/exe", &mine), 0);
     ASSERT_EQ(::stat(path.c_str(), &named), 0);
     EXPECT_EQ(mine.st_ino, named.st_ino);

@@ -112,8 +112,9 @@ TEST(RegularFileTest, ReadersGivenAFifoEndAtOnceAndNoteItOnce) {
     EXPECT_EQ(noted[0].fault, FileFault::NotRegular);
     EXPECT_EQ(noted[0].bound, kMaxHiveBytes);
     EXPECT_TRUE(Hive::Load(folder.Path()).Sections().empty());
-    const std::string huge = folder.Write("huge.reg", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n" +
-                                                          std::string(kMaxHiveBytes, ';') + "\n\"V\"=dword:1\n");
+    const std::string huge =
+        folder.Write("huge.reg", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n" +
+                                     std::string(kMaxHiveBytes, ';') + "\n\"V\"=dword:1\n");
     EXPECT_TRUE(Hive::Load(huge).Sections().empty());
     noted = NoticesUnder(folder.Path());
     ASSERT_EQ(noted.size(), 3u);

@@ -17,8 +17,9 @@ std::string PartsText(const VersionNote& note) {
 }
 
 TEST(VersionNote, EveryBuiltBinaryCarriesTheProductVersion) {
-    for (const std::string& path : {std::string(KNR_BIN_DIR) + "/knrshred", std::string(KNR_BIN_DIR) + "/libknrplatform.so",
-                                   std::string(KNR_TEST_MODULE_DIR) + "/KNRTestModule.dll"}) {
+    for (const std::string& path :
+         {std::string(KNR_BIN_DIR) + "/knrshred", std::string(KNR_BIN_DIR) + "/libknrplatform.so",
+          std::string(KNR_TEST_MODULE_DIR) + "/KNRTestModule.dll"}) {
         const VersionNote note = ReadVersionNote(path);
         ASSERT_EQ(note.status, VersionNoteStatus::Found) << path;
         EXPECT_EQ(PartsText(note), KNR_VERSION_TEXT) << path;

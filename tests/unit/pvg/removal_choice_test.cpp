@@ -42,8 +42,8 @@ TEST(RemovalChoice, DecisionsWithoutRightsAnswerAndLogAsTheySay) {
         Decision decision;
         int32_t answer;
     };
-    for (const Case& c : {Case{Decision::RemoveSelected, 0}, Case{Decision::NotNow, 0},
-                          Case{Decision::DoNotAskAgain, -2}}) {
+    for (const Case& c :
+         {Case{Decision::RemoveSelected, 0}, Case{Decision::NotNow, 0}, Case{Decision::DoNotAskAgain, -2}}) {
         Recorder recorder;
         KnrPvgParent parent{sizeof(KnrPvgParent), nullptr, 0, &recorder, Recorder::Text, Recorder::Log};
         RemovalChoice choice({Made("/m/a", false), Made("/m/b", false)});

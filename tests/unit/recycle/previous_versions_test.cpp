@@ -45,7 +45,8 @@ protected:
     void UseModuleFolder(const std::string& folder, const std::string& leavePV = "") {
         SetSettings(TemplateFolder(), LogFolder(),
                     "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n\"KNRLanguage.dll\"=\"" KNR_BIN_DIR
-                    "\"\n\"KNRPVG.dll\"=\"" + folder + "\"\n" + leavePV);
+                    "\"\n\"KNRPVG.dll\"=\"" +
+                        folder + "\"\n" + leavePV);
     }
     static std::string ShreddingKey(bool machineWide) {
         return std::string(machineWide ? "[HKEY_LOCAL_MACHINE" : "[HKEY_CURRENT_USER") +
@@ -71,15 +72,15 @@ TEST_F(PreviousVersionsTest, LeavePVMachineWideOrElsePerUser) {
         const char* user;
         bool expected;
     };
-    for (const Case& c : {Case{nullptr, nullptr, false}, Case{nullptr, "1", true}, Case{"1", nullptr, true},
-                          Case{"0", nullptr, false}, Case{"0", "1", true}, Case{"1", "0", true},
-                          Case{nullptr, "0", false}}) {
+    for (const Case& c :
+         {Case{nullptr, nullptr, false}, Case{nullptr, "1", true}, Case{"1", nullptr, true}, Case{"0", nullptr, false},
+          Case{"0", "1", true}, Case{"1", "0", true}, Case{nullptr, "0", false}}) {
         UseModuleFolder(KNR_FAKE_PVG_DIR,
                         c.machine ? ShreddingKey(true) + "\"LeavePV\"=dword:0000000" + c.machine + "\n" : "");
-        test::WriteFile(root_ / "user.reg", "Windows Registry Editor Version 5.00\n\n" +
-                                                (c.user ? ShreddingKey(false) + "\"LeavePV\"=dword:0000000" +
-                                                              c.user + "\n"
-                                                        : std::string()));
+        test::WriteFile(
+            root_ / "user.reg",
+            "Windows Registry Editor Version 5.00\n\n" +
+                (c.user ? ShreddingKey(false) + "\"LeavePV\"=dword:0000000" + c.user + "\n" : std::string()));
         EXPECT_EQ(ReadLeavePV(), c.expected) << (c.machine ? c.machine : "-") << " " << (c.user ? c.user : "-");
     }
 }

@@ -32,9 +32,10 @@ protected:
             std::filesystem::create_directories(root_ + "/" + folder);
         }
         Write("mounts", "fixture-c " + Drive('C') + " ext4 rw 0 0\nfixture-d " + Drive('D') + " ext4 rw 0 0\n");
-        Write("machine.reg", "Windows Registry Editor Version 5.00\n\n"
-                             "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                             "\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n");
+        Write("machine.reg",
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
+              "\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n");
         Write("user.reg", "Windows Registry Editor Version 5.00\n\n");
         env_.Set("HOME", Home());
         env_.Set("XDG_DATA_HOME", Home() + "/.local/share");

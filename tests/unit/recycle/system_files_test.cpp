@@ -129,7 +129,8 @@ TEST_F(SystemFilesTest, TheHomeAndFoldersAboveItAreNeverTakenForTemporaryFolders
         job.ShredTempFiles(0);
         const std::string printed = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(printed.find("Refused: \"" + folder.substr(0, folder.find_last_not_of('/') + 1) + "\""),
-                  std::string::npos) << printed;
+                  std::string::npos)
+            << printed;
         // The refusal is the job's one log row; nothing reached the engine.
         ASSERT_EQ(recorder.rows.size(), 1u) << folder;
         EXPECT_EQ(recorder.rows[0].result, kRefusedFolderResult);
@@ -154,7 +155,10 @@ TEST_F(SystemFilesTest, OddFolderNameIsAnnouncedAndKeepsItsLetterCase) {
     if (base.empty()) GTEST_SKIP() << "no writable folder whose path lacks \"tmp\" and \"temp\"";
     struct Cleanup {
         std::string path;
-        ~Cleanup() { std::error_code ignored; std::filesystem::remove_all(path, ignored); }
+        ~Cleanup() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
     } cleanup{base};
     const std::string odd = base + "/Scratch-Area";
     WriteAt(odd + "/x.bin", "x");

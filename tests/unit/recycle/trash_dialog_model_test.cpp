@@ -24,7 +24,8 @@ protected:
     // damaged.txt whose record is not a record at all.
     void FillTrash() {
         Trash(HomeTrash(), "a.txt", std::string(10, 'a'), Record("/home/user/a%20b.txt"));
-        for (int i = 1; i <= 3; ++i) WriteAt(HomeTrash() + "/files/dir/f" + std::to_string(i), std::string(i * 10, 'd'));
+        for (int i = 1; i <= 3; ++i)
+            WriteAt(HomeTrash() + "/files/dir/f" + std::to_string(i), std::string(i * 10, 'd'));
         WriteAt(HomeTrash() + "/info/dir.trashinfo", Record("/home/user/dir"));
         Trash(HomeTrash(), "big.bin", std::string(2 * 1048576, 'b'), Record("/home/user/big.bin"));
         Trash(HomeTrash(), "damaged.txt", "x", "not a record\n");

@@ -71,37 +71,45 @@ TEST_F(TrashFolderTest, DriveTrashNeedsStickySharedFolderAndNoLinks) {
     };
     static const std::string uid = Uid();
     const Case cases[] = {
-        {"shared with sticky bit", [](const std::string& top) {
+        {"shared with sticky bit",
+         [](const std::string& top) {
              std::filesystem::create_directories(top + "/.Trash/" + uid + "/files");
              ::chmod((top + "/.Trash").c_str(), 01777);
-         }, ".Trash/"},
+         },
+         ".Trash/"},
         {"shared without sticky bit falls back",
          [](const std::string& top) {
              std::filesystem::create_directories(top + "/.Trash/" + uid + "/files");
              ::chmod((top + "/.Trash").c_str(), 0777);
              std::filesystem::create_directories(top + "/.Trash-" + uid + "/files");
-         }, ".Trash-"},
-        {"shared without sticky bit only", [](const std::string& top) {
+         },
+         ".Trash-"},
+        {"shared without sticky bit only",
+         [](const std::string& top) {
              std::filesystem::create_directories(top + "/.Trash/" + uid + "/files");
              ::chmod((top + "/.Trash").c_str(), 0777);
-         }, ""},
+         },
+         ""},
         {"shared as a link to a sticky folder",
          [](const std::string& top) {
              std::filesystem::create_directories(top + "/elsewhere/" + uid + "/files");
              ::chmod((top + "/elsewhere").c_str(), 01777);
              ::symlink((top + "/elsewhere").c_str(), (top + "/.Trash").c_str());
-         }, ""},
+         },
+         ""},
         {"own trash as a link",
          [](const std::string& top) {
              std::filesystem::create_directories(top + "/elsewhere/files");
              ::symlink((top + "/elsewhere").c_str(), (top + "/.Trash-" + uid).c_str());
-         }, ""},
+         },
+         ""},
         {"own trash whose files folder is a link",
          [](const std::string& top) {
              std::filesystem::create_directories(top + "/.Trash-" + uid);
              std::filesystem::create_directories(top + "/victim");
              ::symlink((top + "/victim").c_str(), (top + "/.Trash-" + uid + "/files").c_str());
-         }, ""},
+         },
+         ""},
         {"own trash without files and info yet",
          [](const std::string& top) { std::filesystem::create_directories(top + "/.Trash-" + uid); }, ".Trash-"},
         {"no trash", [](const std::string&) {}, ""},

@@ -93,8 +93,8 @@ TEST_F(TrashShredTest, EmptyingShredsEveryTrashOfTheUser) {
 class LegacyRecycledTest : public RecycleSandbox {};
 
 TEST_F(LegacyRecycledTest, WalkEndsAtTheFirstFixedDriveWithoutTheFolder) {
-    Write("mounts", "fixture-c " + Drive('C') + " ext4 rw 0 0\nfixture-d " + Drive('D') +
-                        " ext4 rw 0 0\nfixture-e " + root_ + "/e ext4 rw 0 0\n");
+    Write("mounts", "fixture-c " + Drive('C') + " ext4 rw 0 0\nfixture-d " + Drive('D') + " ext4 rw 0 0\nfixture-e " +
+                        root_ + "/e ext4 rw 0 0\n");
     Write("c/Recycled/DC1.txt", "one");
     Write("c/Recycled/INFO2", "index");
     Write("c/Recycled/desktop.ini", "ini");

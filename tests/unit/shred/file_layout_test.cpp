@@ -121,8 +121,8 @@ TEST_F(FileLayoutTest, HardLinkedFiles) {
         const char* what;
         std::vector<std::string> targets;  // relative to the tree ("" is the tree); several: one job
         int32_t flags;
-        int32_t expected;                  // for every target
-        bool otherNameIntact;              // "out/other" keeps its content
+        int32_t expected;      // for every target
+        bool otherNameIntact;  // "out/other" keeps its content
     };
     const std::vector<Case> cases = {
         {"other name outside the target", {"in"}, 0, kKnrShredHardLinked, true},

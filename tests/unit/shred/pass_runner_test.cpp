@@ -23,9 +23,9 @@ using test::WriteFile;
 // Fails or corrupts chosen calls; everything else goes to the system.
 class FaultyOps : public FileOps {
 public:
-    int failWriteWith = 0;       // -errno for every write
-    int failSyncWith = 0;        // -errno for data and file-system syncs
-    int corruptWrite = 0;        // this write (counted from 1) gets its byte 100 flipped
+    int failWriteWith = 0;  // -errno for every write
+    int failSyncWith = 0;   // -errno for data and file-system syncs
+    int corruptWrite = 0;   // this write (counted from 1) gets its byte 100 flipped
     int writes = 0;
 
     ssize_t Write(int fd, const void* data, size_t length, off_t offset) override {

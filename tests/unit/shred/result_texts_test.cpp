@@ -21,15 +21,18 @@ std::set<std::string> KeysOf(const std::string& catalog) {
 }
 
 TEST(ShredResultTexts, EveryFailureCodeHasATextInEveryCatalog) {
-    const int32_t codes[] = {kKnrShredNotFound,      kKnrShredAccessDenied,    kKnrShredWriteFailed,
-                             kKnrShredDiskFull,      kKnrShredSyncFailed,      kKnrShredVerifyFailed,
-                             kKnrShredRenameFailed,  kKnrShredRemoveFailed,    kKnrShredAborted,
-                             kKnrShredInUse,         kKnrShredWriteProtected,  kKnrShredProtectedRoot,
-                             kKnrShredOtherFileSystem, kKnrShredSpecialFile,   kKnrShredBadMethod,
-                             kKnrShredBadArgument,   kKnrShredReadFailed,      kKnrShredFolderNotEmpty,
-                             kKnrShredInternalError, kKnrShredCopyOnWrite,   kKnrShredHardLinked,
-                             kKnrShredPartlyOverwritten, kKnrShredSharedBlocks,
-                             kKnrShredNotStarted};
+    const int32_t codes[] = {kKnrShredNotFound,        kKnrShredAccessDenied,
+                             kKnrShredWriteFailed,     kKnrShredDiskFull,
+                             kKnrShredSyncFailed,      kKnrShredVerifyFailed,
+                             kKnrShredRenameFailed,    kKnrShredRemoveFailed,
+                             kKnrShredAborted,         kKnrShredInUse,
+                             kKnrShredWriteProtected,  kKnrShredProtectedRoot,
+                             kKnrShredOtherFileSystem, kKnrShredSpecialFile,
+                             kKnrShredBadMethod,       kKnrShredBadArgument,
+                             kKnrShredReadFailed,      kKnrShredFolderNotEmpty,
+                             kKnrShredInternalError,   kKnrShredCopyOnWrite,
+                             kKnrShredHardLinked,      kKnrShredPartlyOverwritten,
+                             kKnrShredSharedBlocks,    kKnrShredNotStarted};
     for (const char* catalog : {"enu.txt", "deu.txt"}) {
         const std::set<std::string> keys = KeysOf(catalog);
         ASSERT_FALSE(keys.empty()) << catalog;

@@ -89,8 +89,8 @@ TEST_F(ShredBindingTest, ProgressCallbackFeedsTheTarget) {
         int32_t fileCountAfter;
         int32_t steps;
     };
-    for (const Case& c : {Case{40, 12, 0, 12, 0}, Case{200, 12, 0, 12, 1}, Case{5, 3, 10, 10, 0},
-                          Case{200, 50, -1, -1, 1}}) {
+    for (const Case& c :
+         {Case{40, 12, 0, 12, 0}, Case{200, 12, 0, 12, 1}, Case{5, 3, 10, 10, 0}, Case{200, 50, -1, -1, 1}}) {
         FakeTarget target;
         target.fileCount = c.fileCountBefore;
         platform::Event* event = nullptr;
@@ -218,8 +218,8 @@ TEST_F(ShredBindingTest, SplitPathCases) {
         std::string name;
         std::string folder;
     };
-    for (const Case& c : {Case{"/a/b.txt", "b.txt", "/a"}, Case{"/b.txt", "b.txt", "/"},
-                          Case{"noslash", "given", "noslash"}}) {
+    for (const Case& c :
+         {Case{"/a/b.txt", "b.txt", "/a"}, Case{"/b.txt", "b.txt", "/"}, Case{"noslash", "given", "noslash"}}) {
         const SplitPathResult split = SplitPath(c.path, "given");
         EXPECT_EQ(split.name, c.name) << c.path;
         EXPECT_EQ(split.folder, c.folder) << c.path;
@@ -227,7 +227,8 @@ TEST_F(ShredBindingTest, SplitPathCases) {
 }
 
 TEST_F(ShredBindingTest, ShredAlgorithmFromMachineThenUser) {
-    const std::string userOnly = "[HKEY_CURRENT_USER\\Software\\Tolvane\\Knr\\Shredding]\n\"ShredAlgo\"=dword:00000005\n";
+    const std::string userOnly =
+        "[HKEY_CURRENT_USER\\Software\\Tolvane\\Knr\\Shredding]\n\"ShredAlgo\"=dword:00000005\n";
     WriteHives(KNR_BIN_DIR, "", userOnly);
     ShredAlgorithmSetting setting = ReadShredAlgorithm("Knr");
     EXPECT_EQ(setting.algorithm, 5);

@@ -124,9 +124,11 @@ protected:
                                                "\"KNRPVG.dll\"=\"" KNR_FAKE_PVG_DIR "\"\n\n"
                                                "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Shredding]\n"
                                                "\"ShredAlgo\"=dword:") +
-                                       number + "\n\n[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Settings]\n"
-                                                "\"TemplatePath\"=\"" KNR_BIN_DIR "/template\"\n"
-                                                "\"HideQuickShred\"=dword:0000000" +
+                                       number +
+                                       "\n\n[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Settings]\n"
+                                       "\"TemplatePath\"=\"" KNR_BIN_DIR
+                                       "/template\"\n"
+                                       "\"HideQuickShred\"=dword:0000000" +
                                        (hideQuickShred ? "1" : "0") + "\n\n" + extra);
     }
 
@@ -174,12 +176,12 @@ TEST_F(ShredDialogTest, ListKeepsOneRowPerPathAndNewRowsOnTop) {
     };
     const Case cases[] = {
         {file, true},
-        {"file.txt", false},                       // relative to the current folder
+        {"file.txt", false},  // relative to the current folder
         {Work("dir/../dir/file.txt"), false},
-        {Work("dirlink/file.txt"), false},         // a linked folder on the way
-        {Work("dir") + "/", true},                 // the folder, with a trailing "/"
+        {Work("dirlink/file.txt"), false},  // a linked folder on the way
+        {Work("dir") + "/", true},          // the folder, with a trailing "/"
         {Work("dir"), false},
-        {Work("filelink"), true},                  // the link is a row of its own
+        {Work("filelink"), true},  // the link is a row of its own
         {Work("missing.txt"), false},
         {Work("dangling"), false},
         {Work("nowhere/x"), false},
@@ -226,8 +228,14 @@ TEST_F(ShredDialogTest, DropsResolveShortcutsAndTakeFilesAndFoldersOnly) {
         std::optional<std::string> accepted;
     };
     const Case cases[] = {
-        {link, folder}, {Work("notes-link"), file}, {file, file}, {app, app}, {web, web},
-        {broken, std::nullopt}, {Work("pipe"), std::nullopt}, {Work("missing"), std::nullopt},
+        {link, folder},
+        {Work("notes-link"), file},
+        {file, file},
+        {app, app},
+        {web, web},
+        {broken, std::nullopt},
+        {Work("pipe"), std::nullopt},
+        {Work("missing"), std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(AcceptedDropPath(c.dropped), c.accepted) << c.dropped;
 }
@@ -311,8 +319,8 @@ TEST_F(ShredDialogTest, BrowseDropAndRemoveSelected) {
     view.chosenFolder.clear();
     dialog.OnBrowseFolder();  // cancelled
     const std::string work = std::filesystem::canonical(Work("")).string();
-    ASSERT_EQ(RowPaths(dialog.List()), (std::vector<std::string>{work + "/folder", work + "/d", work + "/c",
-                                                                 work + "/b", work + "/a"}));
+    ASSERT_EQ(RowPaths(dialog.List()),
+              (std::vector<std::string>{work + "/folder", work + "/d", work + "/c", work + "/b", work + "/a"}));
     view.selection = {4, 0, 3, 1};
     dialog.OnRemoveSelected();
     EXPECT_EQ(RowPaths(dialog.List()), std::vector<std::string>{work + "/c"});
@@ -339,7 +347,8 @@ TEST_F(ShredDialogTest, ShredWithAnEmptyListDoesNothing) {
 // Counts the rows in a sealed log page.
 int LogRows(const std::string& page) {
     int rows = 0;
-    for (size_t at = page.find("<td class=\"path\">"); at != std::string::npos; at = page.find("<td class=\"path\">", at + 1))
+    for (size_t at = page.find("<td class=\"path\">"); at != std::string::npos;
+         at = page.find("<td class=\"path\">", at + 1))
         ++rows;
     return rows;
 }
@@ -385,8 +394,10 @@ TEST_F(ShredDialogTest, PreviousVersionsStepGetsTheDrivesOfTheRows) {
     const Case cases[] = {{"", "E"}, {"\"LeavePV\"=dword:00000001\n", "-"}};
     for (const Case& c : cases) {
         Settings(3, false, "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\Drives]\n\"E\"=\"" + drive + "\"\n");
-        temp_.Write("user.reg", "Windows Registry Editor Version 5.00\n\n"
-                                "[HKEY_CURRENT_USER\\Software\\Tolvane\\Kelnor Shredder\\Shredding]\n" + c.leavePV);
+        temp_.Write("user.reg",
+                    "Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_CURRENT_USER\\Software\\Tolvane\\Kelnor Shredder\\Shredding]\n" +
+                        c.leavePV);
         std::filesystem::remove(temp_ / "offered");
         const std::vector<std::string> items = {"knrshred", MakeFile("a.txt"), MakeFile("dir/b.txt")};
         FakeView view;

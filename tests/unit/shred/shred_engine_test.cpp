@@ -75,9 +75,9 @@ TEST_F(ShredEngineTest, FolderTreeIsShreddedAndCountedWithHiddenEntries) {
 
 TEST_F(ShredEngineTest, TargetForms) {
     struct Case {
-        std::string target;                 // relative to the folder
-        std::vector<std::string> gone;      // removed afterwards
-        std::vector<std::string> kept;      // still there, unchanged
+        std::string target;             // relative to the folder
+        std::vector<std::string> gone;  // removed afterwards
+        std::vector<std::string> kept;  // still there, unchanged
         int32_t total;
     };
     const std::vector<Case> cases = {

@@ -42,10 +42,10 @@ LoadedCatalog Load(const std::string& name) {
 
 // Keys the program builds at run time.
 std::vector<std::string> ComputedKeys() {
-    std::vector<std::string> keys = {"error_shred1",          "error_shredfree1",      "error_shredfreeslack1",
-                                     "error_shredfreenames1", "error_shredfreenames5", "error_shredfreenames-1",
-                                     "error_shredreserve1",
-                                     "error_shred99"};  // a target the stopped job never started
+    std::vector<std::string> keys = {
+        "error_shred1",          "error_shredfree1",      "error_shredfreeslack1",
+        "error_shredfreenames1", "error_shredfreenames5", "error_shredfreenames-1",
+        "error_shredreserve1",   "error_shred99"};  // a target the stopped job never started
     // The reasons for file errors, chosen by errno (foundation/file_error_text.cpp).
     for (const char* error : {"enoent", "eacces", "eisdir", "enotdir", "eloop", "enametoolong", "eio", "erofs",
                               "enospc", "edquot", "eexist", "efbig", "other", "not_regular", "too_large"})
@@ -193,7 +193,8 @@ TEST(CatalogCoverageTest, TextsTakeExactlyTheArgumentsTheCodePasses) {
         for (const std::string& key : catalog.Keys()) {
             if (kTimeFormats.count(key)) continue;
             const auto it = kFormatArguments.find(key);
-            const std::vector<Arg> args = SampleArguments(it == kFormatArguments.end() ? std::vector<ArgKind>{} : it->second);
+            const std::vector<Arg> args =
+                SampleArguments(it == kFormatArguments.end() ? std::vector<ArgKind>{} : it->second);
             const std::string text = catalog.Expanded(key);
             if (it == kFormatArguments.end() && text.find('%') == std::string::npos) continue;
             EXPECT_TRUE(format_detail::Matches(text, args)) << name << ".txt: " << key << "=" << text;

@@ -10,21 +10,22 @@ namespace {
 TEST(CatalogTest, EntriesEscapesAndReferences) {
     Catalog catalog;
     std::vector<CatalogIssue> issues;
-    catalog.Add("\xEF\xBB\xBF# comment=not a key\r\n"
-                "\n"
-                "plain=Hello, world\r\n"
-                "spaces= padded \n"
-                "escaped=one\\r\\ntwo\\tthree \\\\ four\n"
-                "equals=a=b\n"
-                "name_ntv=Kelnor\n"
-                "product=${name_ntv} Shredder (${name_ntv})\n"
-                "dangling=${missing} stays\n"
-                "unclosed=${name_ntv\n"
-                "loop_a=${loop_b}\n"
-                "loop_b=${loop_a}\n"
-                "OK-button=OK\n"
-                "error_shredfreenames-1=failed",
-                &issues);
+    catalog.Add(
+        "\xEF\xBB\xBF# comment=not a key\r\n"
+        "\n"
+        "plain=Hello, world\r\n"
+        "spaces= padded \n"
+        "escaped=one\\r\\ntwo\\tthree \\\\ four\n"
+        "equals=a=b\n"
+        "name_ntv=Kelnor\n"
+        "product=${name_ntv} Shredder (${name_ntv})\n"
+        "dangling=${missing} stays\n"
+        "unclosed=${name_ntv\n"
+        "loop_a=${loop_b}\n"
+        "loop_b=${loop_a}\n"
+        "OK-button=OK\n"
+        "error_shredfreenames-1=failed",
+        &issues);
     EXPECT_TRUE(issues.empty());
     const std::pair<const char*, const char*> expected[] = {
         {"plain", "Hello, world"},
@@ -48,14 +49,15 @@ TEST(CatalogTest, EntriesEscapesAndReferences) {
 TEST(CatalogTest, MalformedLinesAreSkippedAndReported) {
     Catalog catalog;
     std::vector<CatalogIssue> issues;
-    catalog.Add("good=1\n"
-                "no equals sign\n"
-                "bad key=2\n"
-                "=3\n"
-                "unknown=a\\q\n"
-                "good=again\n"
-                "trailing=a\\",
-                &issues);
+    catalog.Add(
+        "good=1\n"
+        "no equals sign\n"
+        "bad key=2\n"
+        "=3\n"
+        "unknown=a\\q\n"
+        "good=again\n"
+        "trailing=a\\",
+        &issues);
     ASSERT_EQ(issues.size(), 6u);
     for (size_t i = 0; i < issues.size(); ++i) EXPECT_EQ(issues[i].line, static_cast<int>(i) + 2) << issues[i].message;
     EXPECT_EQ(catalog.Expanded("good"), "1");  // the first text of a key stays

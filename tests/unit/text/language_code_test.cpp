@@ -10,9 +10,9 @@ namespace {
 
 TEST(LanguageCodeTest, LocaleValues) {
     const std::pair<const char*, const char*> cases[] = {
-        {"de_DE.UTF-8", "DEU"}, {"de_AT", "DEU"},   {"de", "DEU"},     {"en_US", "ENU"},
-        {"en_GB.UTF-8", "ENU"}, {"C", "ENU"},       {"POSIX", "ENU"},  {"C.UTF-8", "ENU"},
-        {"fr_FR@euro", "FRA"},  {"nn_NO", "NOR"},   {"xx_YY", "XX"},   {"", ""},
+        {"de_DE.UTF-8", "DEU"}, {"de_AT", "DEU"}, {"de", "DEU"},    {"en_US", "ENU"},
+        {"en_GB.UTF-8", "ENU"}, {"C", "ENU"},     {"POSIX", "ENU"}, {"C.UTF-8", "ENU"},
+        {"fr_FR@euro", "FRA"},  {"nn_NO", "NOR"}, {"xx_YY", "XX"},  {"", ""},
     };
     for (const auto& [locale, code] : cases) EXPECT_EQ(LanguageCodeFromLocale(locale), code) << locale;
 }

@@ -28,7 +28,8 @@ const std::string kModuleNoVersion = kFixtures + "/fx_without_version.dll";
 const std::string kManagerV2 = kFixtures + "/fx_manager_v2.dll";
 
 bool IsPng(const std::optional<Bitmap>& bitmap) {
-    return bitmap && bitmap->bytes.size() > 8 && std::string(bitmap->bytes.begin(), bitmap->bytes.begin() + 8) == "\x89PNG\r\n\x1a\n";
+    return bitmap && bitmap->bytes.size() > 8 &&
+           std::string(bitmap->bytes.begin(), bitmap->bytes.begin() + 8) == "\x89PNG\r\n\x1a\n";
 }
 
 class TextServiceTest : public ::testing::Test {
@@ -46,7 +47,8 @@ protected:
 
     void Register(const std::string& module, const std::string& folder) {
         registered_[module] = folder;
-        std::string hive = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n";
+        std::string hive =
+            "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n";
         for (const auto& [name, path] : registered_) hive += "\"" + name + "\"=\"" + path + "\"\n";
         temp_.Write("machine.reg", hive);
     }
@@ -101,9 +103,11 @@ TEST_F(TextServiceTest, CurrentLanguageFollowsTheLocaleWithNeutralAndFirstAsFall
     };
     const Case cases[] = {
         {"de_DE.UTF-8", {{"ENU", kModuleB}, {"DEU", kModuleA}, {"NTV", kModuleB}, {"ZZZ", kModuleC}}, "A"},
-        {"fr_FR.UTF-8", {{"ENU", kModuleB}, {"DEU", kModuleB}, {"NTV", kModuleA}, {"ZZZ", kModuleC}}, "A"},  // no FRA: NTV
-        {"fr_FR.UTF-8", {{"ENU", kModuleA}, {"DEU", kModuleB}}, "B"},                    // no NTV: index 0 (DEU)
-        {"C", {{"enu", kModuleA}, {"DEU", kModuleB}}, "A"},  // "ENU" matches "enu"
+        {"fr_FR.UTF-8",
+         {{"ENU", kModuleB}, {"DEU", kModuleB}, {"NTV", kModuleA}, {"ZZZ", kModuleC}},
+         "A"},                                                         // no FRA: NTV
+        {"fr_FR.UTF-8", {{"ENU", kModuleA}, {"DEU", kModuleB}}, "B"},  // no NTV: index 0 (DEU)
+        {"C", {{"enu", kModuleA}, {"DEU", kModuleB}}, "A"},            // "ENU" matches "enu"
         {"xx_YY", {{"ENU", kModuleA}, {"DEU", kModuleB}, {"ZZZ", kModuleC}}, "B"},
     };
     for (const Case& c : cases) {
@@ -184,17 +188,23 @@ TEST_F(TextServiceTest, LanguagePicturesAnswerPngBytesAndUnknownNamesAreReported
 TEST_F(TextServiceTest, MissingManagerOrLanguagesPrintTheirMessagesAndLeaveNoLanguage) {
     struct Case {
         const char* name;
-        std::string manager;                                  // built module placed as the manager
+        std::string manager;  // built module placed as the manager
         std::map<std::string, std::string> languages;
         std::string expected;
     };
     const std::string managerPath = folder_ + "/KNRLanguage.dll";
     const Case cases[] = {
-        {"no manager", "", {{"ENU", kModuleA}},
+        {"no manager",
+         "",
+         {{"ENU", kModuleA}},
          "Message: Could not locate necessary dll 'KNRLanguage.dll'\r\n(" + managerPath + ")\n"},
-        {"manager without exports", kModuleA, {{"ENU", kModuleA}},
+        {"manager without exports",
+         kModuleA,
+         {{"ENU", kModuleA}},
          "Message: Could not locate necessary dll 'KNRLanguage.dll' (GetAmountLanguages)\n"},
-        {"no language module", kManager, {},
+        {"no language module",
+         kManager,
+         {},
          "Message: No language files were found! Please reinstall your product.\r\n(" + managerPath + ")\n"},
     };
     for (const Case& c : cases) {
