@@ -9,6 +9,7 @@
 #include "disk/reserve_notice.h"
 #include "foundation/format_text.h"
 #include "foundation/text_service.h"
+#include "knr/abi/disk_engine.h"
 #include "log/operation_log.h"
 #include "platform/message_sink.h"
 
@@ -47,7 +48,7 @@ CKNRDiskProgress::CKNRDiskProgress(bool freeSpace, bool slack, bool fileTable, O
       slack_(slack),
       fileTable_(fileTable),
       language_(languageIndex),
-      mutex_(platform::CreateNamedMutex("MutexToProtectProgress")) {
+      mutex_(platform::CreateNamedMutex(kKnrDiskProgressMutexName)) {
     sink_ = std::make_unique<platform::MessageSink>([this](uint32_t message, uintptr_t w, intptr_t l) -> intptr_t {
         WindowProc(message, w, l);
         return 0;
