@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <dirent.h>
 
+#include "log/html_escape.h"
 #include "platform/paths.h"
 
 namespace knr {
@@ -22,30 +23,10 @@ std::string ShellQuoted(const std::string& text) {
     return out + "'";
 }
 
-std::string XmlEscaped(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string ThunarAction(const std::string& program, const IntegrationTexts& texts) {
-    return "<action>\n\t<icon>com.tolvane.knrshred.shred</icon>\n\t<name>" + XmlEscaped(texts.menuName) +
+    return "<action>\n\t<icon>com.tolvane.knrshred.shred</icon>\n\t<name>" + HtmlText(texts.menuName) +
            "</name>\n\t<submenu></submenu>\n\t" + std::string(kThunarId) + "\n\t<command>" +
-           XmlEscaped(ShellQuoted(program)) + " /s %F</command>\n\t<description>" + XmlEscaped(texts.description) +
+           HtmlText(ShellQuoted(program)) + " /s %F</command>\n\t<description>" + HtmlText(texts.description) +
            "</description>\n\t<range>*</range>\n\t<patterns>*</patterns>\n\t<directories/>\n\t<audio-files/>\n"
            "\t<image-files/>\n\t<other-files/>\n\t<text-files/>\n\t<video-files/>\n</action>\n";
 }
