@@ -25,8 +25,6 @@ namespace {
 
 using View = RecycleBinDialogView;
 
-constexpr int kBoxCorner = 10;
-
 QLabel* BoldLabel(QWidget* parent, int32_t id) {
     auto* label = Control(new QLabel(parent), id);
     QFont font = label->font();

@@ -57,13 +57,32 @@ public:
         return knr::testing::RunCommand(args, {"DISPLAY=" + name_});
     }
 
+    // Waits (at most 30 seconds) for a window whose title matches the regular expression name
+    // (only a visible one unless told otherwise); answers the first one's id (decimal), or
+    // empty when none came.
+    std::string FindWindow(const std::string& name, bool onlyVisible = true) const {
+        std::vector<std::string> args = {"timeout", "30", "xdotool", "search", "--sync"};
+        if (onlyVisible) args.push_back("--onlyvisible");
+        args.insert(args.end(), {"--name", name});
+        const auto search = knr::testing::RunCommand(args, {"DISPLAY=" + name_});
+        if (search.exitCode != 0) return {};
+        return search.output.substr(0, search.output.find('\n'));
+    }
+
+    // The window a window is transient for (its owner, as WM_TRANSIENT_FOR names it), as a
+    // decimal id; empty when it has none or xprop (which comes with chromium) is missing.
+    std::string OwnerOf(const std::string& window) const {
+        const auto prop = knr::testing::RunCommand({"xprop", "-id", window, "WM_TRANSIENT_FOR"}, {"DISPLAY=" + name_});
+        const size_t hash = prop.output.find("# 0x");
+        if (prop.exitCode != 0 || hash == std::string::npos) return {};
+        return std::to_string(std::stoul(prop.output.substr(hash + 2), nullptr, 16));
+    }
+
     // Waits (at most 30 seconds) for a visible window whose title contains name, focuses it
     // and runs the xdotool actions on it; false when no such window came or an action failed.
     bool Type(const std::string& name, const std::vector<std::vector<std::string>>& actions) const {
-        const auto search = knr::testing::RunCommand(
-            {"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", name}, {"DISPLAY=" + name_});
-        if (search.exitCode != 0) return false;
-        const std::string window = search.output.substr(0, search.output.find('\n'));
+        const std::string window = FindWindow(name);
+        if (window.empty()) return false;
         Xdotool({"windowfocus", "--sync", window});
         for (const auto& action : actions) {
             if (Xdotool(action).exitCode != 0) return false;
