@@ -1,9 +1,10 @@
 // The shred dialog of the built program on a btrfs drive whose snapshot still holds the file
 // being shredded, under a real X server and typed into as a user would: "/s FILE" lists the
 // file of the live subvolume, Return shreds it, the previous-versions window comes owned by
-// the progress window, Return removes the ticked snapshot and Return closes the summary.
-// Afterwards the file and the snapshot are gone while the live subvolume and another one
-// stay, and the log holds the removal row and verifies. The raw image is scanned for the
+// the progress window with two snapshots, one is unticked by key, Return removes the other
+// and Return closes the summary. Afterwards the file and that snapshot are gone while the
+// unticked one, the live subvolume and another one stay, and the log holds the removal row
+// and verifies. The raw image is scanned for the
 // file's content before and after the removal: removal frees the snapshot's blocks without
 // overwriting them, so the counts are printed, not asserted.
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ TEST(PvgDialogForensicTest, ShredDialogOnBtrfsRemovesTheSnapshotHoldingTheFile) 
     Write(top + "/other/kept.txt", "other");
     ::sync();
     ASSERT_TRUE(CreateSnapshot(top + "/data", top + "/snap"));
+    ASSERT_TRUE(CreateSnapshot(top + "/other", top + "/snap-kept"));
 
     test::CliSandbox sandbox;
     sandbox.AddMachineSettings(SnapshotDriveSettings('S', top));
@@ -56,6 +58,13 @@ TEST(PvgDialogForensicTest, ShredDialogOnBtrfsRemovesTheSnapshotHoldingTheFile) 
     const std::string output = sandbox.Root() + "/out.txt";
     const pid_t pid = sandbox.Start({"/s", secret}, output, {"DISPLAY=" + display.Name()});
     ASSERT_GT(pid, 0);
+    // A program left running by a failed step is ended before the image goes.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid > 0) test::CliSandbox::Wait(pid, 0);
+        }
+    } reaper{pid};
     EXPECT_TRUE(display.Type("Shred files and folders", {{"key", "Return"}}));
     const std::string offer = display.FindWindow("Earlier versions of the shredded files");
     ASSERT_FALSE(offer.empty()) << test::ReadFile(output);
@@ -66,15 +75,20 @@ TEST(PvgDialogForensicTest, ShredDialogOnBtrfsRemovesTheSnapshotHoldingTheFile) 
     ::sync();
     const size_t hitsWithSnapshot = image->FindOffsets(marker).size();
     EXPECT_GT(hitsWithSnapshot, 0u) << "the snapshot holds the shredded file's blocks";
-    EXPECT_TRUE(display.Type("Earlier versions of the shredded files", {{"key", "Return"}}));
+    // Both snapshots come ticked, sorted by path; the user unticks the second one ("snap-kept")
+    // with Down, Down, Space and removes the rest.
+    EXPECT_TRUE(display.Type("Earlier versions of the shredded files",
+                             {{"key", "Down"}, {"key", "Down"}, {"key", "space"}, {"key", "Return"}}));
     EXPECT_TRUE(display.Type("Summary", {{"key", "Return"}}));
     EXPECT_EQ(test::CliSandbox::Wait(pid, 120), 255) << test::ReadFile(output);
+    reaper.pid = -1;
 
     EXPECT_FALSE(fs::exists(secret));
     EXPECT_FALSE(fs::exists(top + "/snap"));
-    EXPECT_TRUE(IsSubvolume(top + "/data") && IsSubvolume(top + "/other"));
+    EXPECT_TRUE(IsSubvolume(top + "/data") && IsSubvolume(top + "/other") && IsSubvolume(top + "/snap-kept"));
     EXPECT_EQ(test::ReadFile(top + "/data/kept.txt"), "live");
     EXPECT_EQ(test::ReadFile(top + "/other/kept.txt"), "other");
+    EXPECT_EQ(test::ReadFile(top + "/snap-kept/kept.txt"), "other");
 
     const std::vector<std::string> logs = sandbox.LogFiles();
     ASSERT_EQ(logs.size(), 1u);
