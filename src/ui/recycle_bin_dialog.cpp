@@ -33,18 +33,6 @@ QLabel* BoldLabel(QWidget* parent, int32_t id) {
     return label;
 }
 
-int MethodId(MethodChoice choice) {
-    switch (choice) {
-        case MethodChoice::Zero:
-            return View::kMethodZero;
-        case MethodChoice::Eight:
-            return View::kMethodEight;
-        case MethodChoice::Preset:
-            break;
-    }
-    return View::kMethodPreset;
-}
-
 }  // namespace
 
 CKNRRBContents::CKNRRBContents() {
@@ -184,17 +172,10 @@ void CKNRRBContents::ShowRows(RecycleBinContents& contents) {
 
 void CKNRRBContents::RefreshMarks() { model_->RefreshMarks(); }
 
-void CKNRRBContents::SelectMethod(MethodChoice choice) { methods_->button(MethodId(choice))->setChecked(true); }
+void CKNRRBContents::SelectMethod(MethodChoice choice) { methods_->button(MethodButton(choice))->setChecked(true); }
 
 MethodChoice CKNRRBContents::SelectedMethod() const {
-    switch (methods_->checkedId()) {
-        case View::kMethodZero:
-            return MethodChoice::Zero;
-        case View::kMethodEight:
-            return MethodChoice::Eight;
-        default:
-            return MethodChoice::Preset;
-    }
+    return MethodOfButton(methods_->checkedId()).value_or(MethodChoice::Preset);
 }
 
 void CKNRRBContents::HideMethodChoice() {
