@@ -151,9 +151,7 @@ void CKNRRBContents::Connect(RecycleBinDialog& logic) {
 void CKNRRBContents::SetTitle(const std::string& text) { setWindowTitle(FromUtf8(text)); }
 
 void CKNRRBContents::SetControlText(int32_t id, const std::string& text) {
-    QWidget* control = findChild<QWidget*>(ControlName(id));
-    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(FromUtf8(text));
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(FromUtf8(text));
+    ui::SetControlText(FindControl(this, id), text);
     if (id == View::kHeader) list_->setAccessibleName(FromUtf8(text));
 }
 

@@ -193,17 +193,12 @@ void ShredDialog::BuildControls() {
     list_->setFocus();
 }
 
-QWidget* ShredDialog::Find(int32_t id) const { return findChild<QWidget*>(ControlName(id)); }
+QWidget* ShredDialog::Find(int32_t id) const { return FindControl(this, id); }
 
 void ShredDialog::SetTitle(const std::string& text) { setWindowTitle(FromUtf8(text)); }
 
 void ShredDialog::SetControlText(int32_t id, const std::string& text) {
-    QWidget* control = Find(id);
-    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(FromUtf8(text));
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        button->setText(FromUtf8(text));
-        button->setAccessibleName(FromUtf8(text));
-    }
+    ui::SetControlText(Find(id), text);
     if (id == View::kMiddleText) list_->setAccessibleDescription(FromUtf8(text));
 }
 

@@ -98,14 +98,12 @@ void SummaryDialog::Connect(CKNRSummary& summary) {
     labelClicked_ = [&summary] { summary.OnShredLogLabel(); };
 }
 
-QWidget* SummaryDialog::Find(int32_t id) const { return findChild<QWidget*>(ControlName(id)); }
+QWidget* SummaryDialog::Find(int32_t id) const { return FindControl(this, id); }
 
 void SummaryDialog::SetTitle(const std::string& text) { setWindowTitle(FromUtf8(text)); }
 
 void SummaryDialog::SetControlText(int32_t id, const std::string& text) {
-    QWidget* control = Find(id);
-    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(FromUtf8(text));
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(FromUtf8(text));
+    ui::SetControlText(Find(id), text);
     if (id == View::kShredLogLabel) shredLog_->setAccessibleName(FromUtf8(text));
 }
 
