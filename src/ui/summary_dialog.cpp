@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/text_service.h"
+#include "job/job_interrupt.h"
 #include "log/log_services.h"
 #include "platform/shell_open.h"
 #include "shred/shred_engine_binding.h"
@@ -138,7 +139,9 @@ bool SummaryDialog::eventFilter(QObject* watched, QEvent* event) {
 
 // A log finished on a worker thread has its summary shown on the main thread, while the
 // worker waits for it.
+// A job stopped by Ctrl-C or SIGTERM ends without waiting for the user: no summary then.
 void SummaryPresenter::ShowSummary(const std::string& logPath, bool anySuccess, bool anyFailure) {
+    if (JobInterrupt::Caught()) return;
     if (QThread::currentThread() != qApp->thread()) {
         QMetaObject::invokeMethod(
             qApp, [&] { ShowSummary(logPath, anySuccess, anyFailure); }, Qt::BlockingQueuedConnection);
