@@ -12,11 +12,12 @@ bool AnyRemovable(const Batch& batch) {
 }
 
 // Removes the renamed files of batch, their names first put on the disk by a folder sync
-// unless a file-system sync since the renames already did.
-void RemoveWaiting(FileOps& ops, Batch& batch, bool namesSynced) {
-    if (!AnyRemovable(batch)) return;
+// unless a file-system sync since the renames already did. Answers whether it removed any.
+bool RemoveWaiting(FileOps& ops, Batch& batch, bool namesSynced) {
+    if (!AnyRemovable(batch)) return false;
     if (!namesSynced) ops.SyncFolder(batch.folderFd);
     RemoveRenamed(ops, batch);
+    return true;
 }
 
 }  // namespace
@@ -25,49 +26,66 @@ void BatchPipeline::Join() {
     if (worker_.joinable()) worker_.join();
 }
 
-BatchPipeline::Finished BatchPipeline::Answer() {
-    for (const std::unique_ptr<Batch>& batch : finished_) {
-        for (const Batch::Entry& entry : batch->entries) onTheWay_.erase(entry.identity);
+void BatchPipeline::End() {
+    synced_ = SyncPass(ops_, current_->items);
+    if (control_.Aborted()) {
+        current_->aborted = true;
+        return;
     }
-    return std::exchange(finished_, {});
+    TruncateOverwritten(ops_, *current_, false);
+    CloseFiles(*current_);
+    RenameOverwritten(ops_, *current_);
+}
+
+void BatchPipeline::Collect(std::unique_ptr<Batch> previous, bool synced, std::unique_ptr<Batch> ended,
+                            Finished& done) {
+    if (previous) {
+        if (RemoveWaiting(ops_, *previous, synced)) removedIn_.push_back(previous->folderFd);
+        done.push_back(std::move(previous));
+    }
+    if (ended && ended->aborted) {
+        done.push_back(std::move(ended));
+    } else {
+        renamed_ = std::move(ended);
+    }
 }
 
 BatchPipeline::Finished BatchPipeline::Submit(Batch& batch) {
     Join();
-    Finished done = Answer();
+    // The worker's sync covered the batch renamed before it: the worker goes on with the
+    // new batch while this thread removes that one.
+    std::unique_ptr<Batch> previous = std::move(renamed_);
+    std::unique_ptr<Batch> ended = std::move(current_);
+    const bool synced = synced_;
     for (const Batch::Entry& entry : batch.entries) onTheWay_.insert(entry.identity);
     current_ = batch.Take();
-    worker_ = std::jthread([this, previous = std::move(waiting_)]() mutable { End(*current_, std::move(previous)); });
-    return done;
+    worker_ = std::jthread([this] { End(); });
+    Finished done;
+    Collect(std::move(previous), synced, std::move(ended), done);
+    return Answer(std::move(done));
 }
 
 BatchPipeline::Finished BatchPipeline::Drain() {
     Join();
-    if (waiting_) {
-        const bool removed = AnyRemovable(*waiting_);
-        RemoveWaiting(ops_, *waiting_, false);
-        // The removals are on the disk too before the walk leaves the folder.
-        if (removed) ops_.SyncFolder(waiting_->folderFd);
-        finished_.push_back(std::move(waiting_));
+    Finished done;
+    Collect(std::move(renamed_), synced_, std::move(current_), done);
+    if (renamed_) {
+        if (RemoveWaiting(ops_, *renamed_, false)) removedIn_.push_back(renamed_->folderFd);
+        done.push_back(std::move(renamed_));
     }
-    return Answer();
+    // The removals are on the disk too before the walk leaves the folder.
+    std::sort(removedIn_.begin(), removedIn_.end());
+    removedIn_.erase(std::unique(removedIn_.begin(), removedIn_.end()), removedIn_.end());
+    for (int folderFd : removedIn_) ops_.SyncFolder(folderFd);
+    removedIn_.clear();
+    return Answer(std::move(done));
 }
 
-void BatchPipeline::End(Batch& batch, std::unique_ptr<Batch> previous) {
-    const bool wholeFileSystem = SyncPass(ops_, batch.items);
-    if (previous) {
-        RemoveWaiting(ops_, *previous, wholeFileSystem);
-        finished_.push_back(std::move(previous));
+BatchPipeline::Finished BatchPipeline::Answer(Finished done) {
+    for (const std::unique_ptr<Batch>& batch : done) {
+        for (const Batch::Entry& entry : batch->entries) onTheWay_.erase(entry.identity);
     }
-    if (control_.Aborted()) {
-        batch.aborted = true;
-        finished_.push_back(std::move(current_));
-        return;
-    }
-    TruncateOverwritten(ops_, batch, false);
-    CloseFiles(batch);
-    RenameOverwritten(ops_, batch);
-    waiting_ = std::move(current_);
+    return done;
 }
 
 }  // namespace knr::shredding

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <map>
 #include <mutex>
 #include <string>
@@ -48,7 +49,8 @@ public:
     }
     int SyncFileSystem(int fd) override {
         std::lock_guard lock(mutex_);
-        calls_.push_back({Kind::SyncFileSystem, 0, 0, FileOps::SyncFileSystem(fd)});
+        const bool fail = ++fileSystemSyncs_ == failFileSystemSync;
+        calls_.push_back({Kind::SyncFileSystem, 0, 0, fail ? -EIO : FileOps::SyncFileSystem(fd)});
         return calls_.back().rc;
     }
     int SyncFolder(int dirFd) override {
@@ -70,8 +72,11 @@ public:
     }
 
     std::vector<Call> calls_;
+    // This file-system sync (counted from 1) fails with EIO.
+    int failFileSystemSync = 0;
 
 private:
+    int fileSystemSyncs_ = 0;
     static uint64_t InodeOf(int dirFd, const char* name) {
         struct stat st;
         return ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW | AT_EMPTY_PATH) == 0 ? st.st_ino : 0;
@@ -163,6 +168,7 @@ TEST(BatchOrder, LastPassOnTheDiskBeforeRenameAndNameBeforeRemoval) {
         rlim_t openFiles;  // the soft limit of open files (small: batches of 16 to 22 files)
         int files;
         size_t (*sizeOf)(int);
+        int failFileSystemSync = 0;
     };
     const std::vector<Case> cases = {
         {"one batch, one pass", 1, 4096, 40, [](int) { return size_t{4096}; }},
@@ -171,6 +177,9 @@ TEST(BatchOrder, LastPassOnTheDiskBeforeRenameAndNameBeforeRemoval) {
         {"verified method (ends in place)", 3, 300, 30, [](int) { return size_t{5000}; }},
         {"a file too large for a batch among small ones", 1, 300, 30,
          [](int i) { return i == 7 ? size_t{3} << 20 : size_t{700}; }},
+        // Its files stay untouched, and the batch renamed before it is removed only after a
+        // folder sync.
+        {"a failed file-system sync", 1, 300, 70, [](int) { return size_t{100}; }, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,6 +196,7 @@ TEST(BatchOrder, LastPassOnTheDiskBeforeRenameAndNameBeforeRemoval) {
 
         Recorder recorder;
         RecordingOps ops;
+        ops.failFileSystemSync = c.failFileSystemSync;
         EngineOptions options;
         options.method = c.method;
         options.target = &recorder;
@@ -198,14 +208,22 @@ TEST(BatchOrder, LastPassOnTheDiskBeforeRenameAndNameBeforeRemoval) {
             Engine engine(options, ops);
             result = engine.ShredTarget(folder / "tree");
         }
-        EXPECT_EQ(result, kKnrShredOk);
-        EXPECT_FALSE(test::Exists(folder / "tree"));
+        EXPECT_EQ(result, c.failFileSystemSync == 0 ? kKnrShredOk : kKnrShredSyncFailed);
+        EXPECT_EQ(test::Exists(folder / "tree"), c.failFileSystemSync != 0);
         ASSERT_EQ(recorder.rows.size(), walk.size());
+        size_t kept = 0;
         for (size_t i = 0; i < walk.size(); ++i) {
             EXPECT_EQ(recorder.rows[i].path, walk[i].first) << "result " << i << " out of walk order";
+            if (recorder.rows[i].result == kKnrShredSyncFailed) {
+                ++kept;
+                EXPECT_TRUE(test::Exists(walk[i].first)) << walk[i].first;
+                EXPECT_EQ(CheckFile(ops.calls_, walk[i].second), "never renamed") << walk[i].first;
+                continue;
+            }
             EXPECT_EQ(recorder.rows[i].result, kKnrShredOk) << walk[i].first;
             EXPECT_EQ(CheckFile(ops.calls_, walk[i].second), "") << walk[i].first;
         }
+        EXPECT_EQ(kept > 0, c.failFileSystemSync != 0);
     }
 }
 
