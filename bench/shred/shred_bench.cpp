@@ -1,10 +1,10 @@
 // Side-by-side benchmark of the shredding engine on one loop-mounted file system: a 512 MiB
 // file (one random pass, one zero pass, three passes) against coreutils shred, srm, wipe,
 // scrub and the physical limit of dd with conv=fdatasync; 5,000 files of 4 KiB and 20,000
-// files of 0-64 KiB against shred -u; trees of 1,000 to 1,000,000 empty or tiny files: the
-// counting walk against find | wc -l, the shredding, and the engine's peak memory in both.
-// Every peer runs as its own process on a freshly written copy of the same data; ratios are
-// printed with their targets.
+// files of 0-64 KiB against shred -u (on every tenth file of the larger set); trees of 1,000
+// to 1,000,000 empty or tiny files: the counting walk against find | wc -l, the shredding,
+// and the engine's peak memory in both. Every peer runs as its own process on a freshly
+// written copy of the same data; ratios are printed with their targets.
 // Usage: knr_shred_bench MOUNT_DIR SHRED_DRIVER [--quick]
 #include <fcntl.h>
 #include <spawn.h>
@@ -106,8 +106,10 @@ long PeakOf(const std::string& report) {
 }
 
 // One random pass over a folder of small files: knrshred (median of 3 runs, each on a fresh
-// tree) against one run of shred -n 1 -u on the same tree.
-void SmallFiles(const std::string& tree, const std::string& driver, int files, const char* what,
+// tree) against one run of shred -n 1 -u on the same tree, or on every step-th file of it
+// (shred syncs every file several times: its files per second do not depend on how many
+// files it is given, and a large set would take it many minutes).
+void SmallFiles(const std::string& tree, const std::string& driver, int files, int step, const char* what,
                 const std::function<size_t(int)>& sizeOf) {
     std::vector<double> knr;
     for (int run = 0; run < 3; ++run) {
@@ -117,14 +119,18 @@ void SmallFiles(const std::string& tree, const std::string& driver, int files, c
         knr.push_back(r.seconds);
     }
     std::vector<std::string> shredArgs = {"shred", "-n", "1", "-u"};
-    for (const std::string& path : MakeTree(tree, files, sizeOf)) shredArgs.push_back(path);
+    const std::vector<std::string> paths = MakeTree(tree, files, sizeOf);
+    for (size_t i = 0; i < paths.size(); i += static_cast<size_t>(step)) shredArgs.push_back(paths[i]);
+    const int shredFiles = static_cast<int>(shredArgs.size()) - 4;
     const Run shred = Measure(shredArgs);
     std::filesystem::remove_all(tree);
     const double seconds = Median(knr);
+    const double knrRate = files / seconds;
+    const double shredRate = shredFiles / shred.seconds;
     std::printf("%d %s, one random pass\n", files, what);
-    std::printf("  knrshred          %8.3f s  %10.0f files/s  (median of 3)\n", seconds, files / seconds);
-    std::printf("  shred -n 1 -u     %8.3f s  %10.0f files/s\n", shred.seconds, files / shred.seconds);
-    std::printf("  ratio of files/s knrshred / shred -u  %8.1f  [>= 50]\n", shred.seconds / seconds);
+    std::printf("  knrshred          %8.3f s  %10.0f files/s  (median of 3)\n", seconds, knrRate);
+    std::printf("  shred -n 1 -u     %8.3f s  %10.0f files/s  (%d files)\n", shred.seconds, shredRate, shredFiles);
+    std::printf("  ratio of files/s knrshred / shred -u  %8.1f  [>= 50]\n", knrRate / shredRate);
 }
 
 // files empty or tiny files (every eighth holds 16 bytes) in folders of 1,000.
@@ -245,8 +251,8 @@ int main(int argc, char** argv) {
 
     const std::string tree = dir + "/small";
     const int smallFiles = quick ? 500 : 5000;
-    SmallFiles(tree, driver, smallFiles, "files of 4 KiB", [](int) { return size_t{4096}; });
-    SmallFiles(tree, driver, quick ? 2000 : 20000, "files of 0-64 KiB mixed", MixedSize);
+    SmallFiles(tree, driver, smallFiles, 1, "files of 4 KiB", [](int) { return size_t{4096}; });
+    SmallFiles(tree, driver, quick ? 2000 : 20000, 10, "files of 0-64 KiB mixed", MixedSize);
 
     std::printf("Trees of empty and tiny files (method 0; peak RSS is the driver's own high-water mark)\n");
     for (int files : {1000, quick ? 10000 : 100000, quick ? 100000 : 1000000}) {
