@@ -10,26 +10,14 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${1:-$root/build}
-size=${2:-2048}
+image_size=${2:-2048}
 rounds=${ROUNDS:-3}
 driver=$build/tests/knr_disk_driver
-[ "$(id -u)" -eq 0 ] || { echo "skipped: needs root for loop devices"; exit 0; }
+source "$root/bench/disk/image.sh"
 [ -x "$driver" ] || { echo "missing $driver: build the tree first"; exit 1; }
 
-work=$(mktemp -d /var/tmp/knr-bench-disk.XXXXXX)
-mnt=$work/mnt
-cleanup() {
-    mountpoint -q "$mnt" && umount "$mnt"
-    rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir "$mnt"
 printf 'Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\Drives]\n"R"="%s"\n' "$mnt" >"$work/hive.reg"
 export KNR_MACHINE_HIVE=$work/hive.reg
-
-now() { date +%s.%N; }
-free_bytes() { sync; stat -f -c '%f %S' "$mnt" | awk '{ printf "%.0f", $1 * $2 }'; }
-calc() { awk "BEGIN { printf \"%.4f\", $1 }"; }
 
 # run NAME [TRIMMED_NAME] COMMAND...: makes a fresh image (every peer starts from the same
 # state, a sparse image file, whatever the peer before trimmed or left written), mounts it,
@@ -41,12 +29,7 @@ run() {
     shift
     if [ "$1" != "--" ]; then trimmed=$1; fi
     shift
-    rm -f "$work/img"
-    truncate -s "${size}M" "$work/img"
-    mkfs.ext4 -q -F "$work/img"
-    mount -o loop "$work/img" "$mnt"
-    sync
-    echo 3 >/proc/sys/vm/drop_caches
+    fresh_image
     local bytes start end
     bytes=$(free_bytes)
     start=$(now)
@@ -59,10 +42,10 @@ run() {
         rates[$trimmed]+=" $(calc "$bytes / ($(now) - $start) / 1000000")"
     fi
     rm -f "$mnt"/fill.dd
-    umount "$mnt"
+    drop_image
 }
 
-echo "free-space wipe of a ${size} MiB ext4 image, $rounds rounds"
+echo "free-space wipe of a ${image_size} MiB ext4 image, $rounds rounds"
 for ((round = 1; round <= rounds; round++)); do
     run "dd if=/dev/zero (limit)" -- dd if=/dev/zero of="$mnt/fill.dd" bs=4M conv=fdatasync
     run "knrshred zero pass" -- "$driver" free R 0
@@ -73,7 +56,7 @@ done
 declare -A rate
 for name in "dd if=/dev/zero (limit)" "knrshred zero pass" "knrshred random pass" "sfill -l -l" \
     "sfill -l -l, then fstrim"; do
-    rate[$name]=$(tr ' ' '\n' <<<"${rates[$name]}" | sed '/^$/d' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    rate[$name]=$(median "${rates[$name]}")
     printf '%-30s %10.1f MB/s  (median of:%s)\n' "$name" "${rate[$name]}" "${rates[$name]}"
 done
 

@@ -7,26 +7,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "foundation/text_service.h"
-#include "platform/message_sink.h"
 #include "shred/callback_dialog.h"
 #include "shred/shred_engine_binding.h"
 #include "ui/progress_dialog.h"
+#include "window_bench.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 void MakeFiles(const std::string& folder, int count, size_t size) {
     std::filesystem::remove_all(folder);
@@ -55,10 +49,10 @@ double ShredJob(const std::string& folder, int files, bool window) {
         while (window && !dialog.HasWindow()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         volatile uint8_t abortFlag = 0;
         if (window) progress.AttachAbortFlag(&abortFlag);
-        const auto start = Clock::now();
+        const auto start = knr::bench::Clock::now();
         progress.SetTotal(files);
         knr::KNRShredFile(0, &progress, folder + "/*", &abortFlag, 0);
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        seconds = knr::bench::Seconds(start);
         if (window) dialog.PostClose();
     });
     if (window) dialog.RunModal();
@@ -82,49 +76,21 @@ void Compare(const char* name, const std::string& folder, int files, size_t size
                  without / with);
 }
 
-void UseBuiltModules(const std::string& folder) {
-    const std::string hive = folder + "/machine.reg";
-    std::ofstream(hive) << "Windows Registry Editor Version 5.00\n\n"
-                           "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                           "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR
-                           "\"\n"
-                           "\"KNRResource.dll\"=\"" KNR_BIN_DIR
-                           "\"\n"
-                           "\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n";
-    ::setenv("KNR_MACHINE_HIVE", hive.c_str(), 1);
-    ::setenv("KNR_USER_HIVE", (folder + "/user.reg").c_str(), 1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string root = "/tmp";
-    bool quick = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--quick")
-            quick = true;
-        else
-            root = arg;
-    }
-    const std::string work = root + "/knr-gui-bench";
+    const knr::bench::WindowBenchOptions options = knr::bench::ParseWindowBenchOptions(argc, argv);
+    const std::string work = options.root + "/knr-gui-bench";
     std::filesystem::create_directories(work);
-    UseBuiltModules(work);
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    knr::platform::InstallLoopPoster(
-        [](std::function<void()> task) { QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection); });
-    knr::TextService::Instance();
-    // The terminal output of the jobs is not what is measured.
-    std::fflush(stdout);
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
+    knr::bench::UseBuiltModules(work);
+    const knr::bench::OffscreenWindows windows(argc, argv);
+    if (!windows.Ready()) return 1;
+    const bool quick = options.quick;
     const int runs = quick ? 1 : 3;
     Compare(quick ? "2,000 files of 4 KiB" : "20,000 files of 4 KiB", work + "/files", quick ? 2000 : 20000, 4096,
             runs);
     Compare(quick ? "one file of 64 MiB" : "one file of 512 MiB", work + "/big", 1,
             (quick ? size_t{64} : size_t{512}) << 20, runs);
     std::filesystem::remove_all(work);
-    knr::platform::InstallLoopPoster({});
-    knr::TextService::Destroy();
     return 0;
 }

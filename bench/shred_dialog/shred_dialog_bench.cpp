@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,16 +19,17 @@
 #include <vector>
 
 #include "foundation/text_service.h"
-#include "platform/message_sink.h"
 #include "shred/progress_window.h"
 #include "ui/progress_dialog.h"
 #include "ui/shred_dialog.h"
+#include "window_bench.h"
 
 extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using knr::bench::Clock;
+using knr::bench::Seconds;
 
 std::vector<std::string> MakeFiles(const std::string& folder, int count) {
     std::filesystem::remove_all(folder);
@@ -43,8 +43,6 @@ std::vector<std::string> MakeFiles(const std::string& folder, int count) {
     ::sync();
     return paths;
 }
-
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // "knrshred /ss 0 TARGETS..." with its output thrown away.
 double RunSs(const std::vector<std::string>& targets) {
@@ -88,49 +86,28 @@ void Compare(const char* name, const std::string& folder, int files, bool eachFi
                  files / dialog, ss / dialog);
 }
 
-void UseBuiltModules(const std::string& folder) {
-    const std::string hive = folder + "/machine.reg";
-    std::ofstream(hive) << "Windows Registry Editor Version 5.00\n\n"
-                           "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                           "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRResource.dll\"=\"" KNR_BIN_DIR
-                           "\"\n"
-                           "\"KNRShredding.dll\"=\"" KNR_BIN_DIR
-                           "\"\n\n"
-                           "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Shredding]\n"
-                           "\"ShredAlgo\"=dword:00000000\n\n"
-                           "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Settings]\n"
-                           "\"TemplatePath\"=\"" KNR_BIN_DIR
-                           "/template\"\n"
-                           "\"LogPath\"=\""
-                        << folder << "/logs\"\n";
-    ::setenv("KNR_MACHINE_HIVE", hive.c_str(), 1);
-    ::setenv("KNR_USER_HIVE", (folder + "/user.reg").c_str(), 1);
+// The method "/ss 0" uses, the built template and a log folder in the work folder.
+std::string DialogSettings(const std::string& folder) {
+    return "\n[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Shredding]\n"
+           "\"ShredAlgo\"=dword:00000000\n\n"
+           "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Settings]\n"
+           "\"TemplatePath\"=\"" KNR_BIN_DIR
+           "/template\"\n"
+           "\"LogPath\"=\"" +
+           folder + "/logs\"\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string root = "/tmp";
-    bool quick = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--quick")
-            quick = true;
-        else
-            root = arg;
-    }
-    const std::string work = root + "/knr-shred-dialog-bench";
+    const knr::bench::WindowBenchOptions options = knr::bench::ParseWindowBenchOptions(argc, argv);
+    const std::string work = options.root + "/knr-shred-dialog-bench";
     std::filesystem::create_directories(work);
-    UseBuiltModules(work);
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    knr::platform::InstallLoopPoster(
-        [](std::function<void()> task) { QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection); });
+    knr::bench::UseBuiltModules(work, DialogSettings(work));
+    const knr::bench::OffscreenWindows windows(argc, argv);
+    if (!windows.Ready()) return 1;
     knr::InstallProgressWindowFactory([] { return std::make_unique<knr::ui::ProgressDialog>(); });
-    knr::TextService::Instance();
-    // The terminal output of the jobs is not what is measured.
-    std::fflush(stdout);
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
+    const bool quick = options.quick;
     const int files = quick ? 2000 : 20000;
     const int runs = quick ? 1 : 3;
     Compare(quick ? "2,000 files of 4 KiB, one folder" : "20,000 files of 4 KiB, one folder", work + "/files", files,
@@ -139,7 +116,5 @@ int main(int argc, char** argv) {
             true, runs);
     std::filesystem::remove_all(work);
     knr::InstallProgressWindowFactory({});
-    knr::platform::InstallLoopPoster({});
-    knr::TextService::Destroy();
     return 0;
 }

@@ -1,12 +1,10 @@
 // Sending the wipe messages.
 #include "diskshred/wipe_reporter.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "platform/message_sink.h"
+#include "platform/thread_id.h"
 
 namespace knr::diskshred {
 namespace {
@@ -17,7 +15,7 @@ constexpr uint64_t kMaxUnits = 10000;
 }  // namespace
 
 WipeReporter::WipeReporter(KnrMessageSink* sink)
-    : sink_(sink), threadId_(static_cast<uint32_t>(::syscall(SYS_gettid))) {}
+    : sink_(sink), threadId_(platform::CurrentThreadId()) {}
 
 void WipeReporter::AnnounceFreeSpace(uint64_t bytesToWrite) {
     totalBytes_ = bytesToWrite;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replacement.h"
 #include "text/percent_coding.h"
 #include "text/strings.h"
 #include "xml_text.h"
@@ -49,6 +50,20 @@ bool IsXmlName(const std::string& name) {
 }
 
 void SetText(pugi::xml_node node, std::string_view text) { node.text().set(XmlText(text).c_str()); }
+
+// Appends every record written so far to out; false when the records cannot be read back
+// whole (a companion without them would tell a wrong count).
+bool CopyRecords(std::FILE* records, platform::FileReplacement& out) {
+    if (std::fflush(records) != 0) return false;
+    std::rewind(records);
+    std::vector<char> block(kCopyBlock);
+    for (size_t n; out.Error() == 0 && (n = std::fread(block.data(), 1, block.size(), records)) > 0;) {
+        out.Write(block.data(), n);
+    }
+    const bool complete = std::ferror(records) == 0;
+    std::fseek(records, 0, SEEK_END);
+    return complete;
+}
 
 }  // namespace
 
@@ -157,27 +172,14 @@ bool XmlReport::Save(const std::string& fileName) {
     const size_t at = head.text.rfind(empty);
     if (at == std::string::npos) return false;
 
-    const std::string temp = fileName + ".part";
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out) return false;
-    bool ok = std::fwrite(head.text.data(), 1, at, out) == at;
-    const std::string open = "<records count=\"" + std::to_string(recordCount_) + "\">\n";
-    ok = ok && std::fwrite(open.data(), 1, open.size(), out) == open.size();
-    if (ok && records_) {
-        std::fflush(records_.get());
-        std::rewind(records_.get());
-        std::vector<char> block(kCopyBlock);
-        for (size_t n; ok && (n = std::fread(block.data(), 1, block.size(), records_.get())) > 0;) {
-            ok = std::fwrite(block.data(), 1, n, out) == n;
-        }
-        std::fseek(records_.get(), 0, SEEK_END);
-    }
-    const std::string rest = "\t</records>" + head.text.substr(at + empty.size());
-    ok = ok && std::fwrite(rest.data(), 1, rest.size(), out) == rest.size();
-    ok = std::fclose(out) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), fileName.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    // Written beside the companion under a name of its own, synced and renamed into place:
+    // the companion is never seen truncated, and two logs saving it at once do not collide.
+    platform::FileReplacement out(fileName);
+    out.Write(std::string_view(head.text).substr(0, at));
+    out.Write("<records count=\"" + std::to_string(recordCount_) + "\">\n");
+    if (records_ && !CopyRecords(records_.get(), out)) return false;
+    out.Write("\t</records>" + head.text.substr(at + empty.size()));
+    return out.Commit() == 0;
 }
 
 }  // namespace knr::report

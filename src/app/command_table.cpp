@@ -17,8 +17,8 @@ constexpr uint32_t kShredsLogged = kShreds | kWritesLog;
 
 constexpr std::array kCommands = {
     CommandRow{"/setup", 2, 0, RunSetup, "", "cmd_help_setup"},
-    CommandRow{"/r", 2, kOpensWindow, RunRecycleDialog, "", "cmd_help_r"},
-    CommandRow{"/rk", 2, kOpensWindow, RunRecycleDialog, "", "cmd_help_rk"},
+    CommandRow{"/r", 2, kOpensWindow | kStopsBetweenFiles, RunRecycleDialog, "", "cmd_help_r"},
+    CommandRow{"/rk", 2, kOpensWindow | kStopsBetweenFiles, RunRecycleDialog, "", "cmd_help_rk"},
     CommandRow{"/rs", 2, kWritesLog | kStopsBetweenFiles, RunRecycleSilent, "", "cmd_help_rs"},
     CommandRow{"/ras", 3, kShreds, RunRecycleShred, "<algorithm>", "cmd_help_ras"},
     CommandRow{"/rasl", 3, kShredsLogged, RunRecycleShred, "<algorithm>", "cmd_help_rasl"},
@@ -31,8 +31,8 @@ constexpr std::array kCommands = {
     CommandRow{"/ssotd", 5, kShredsLogged, RunShredByDate, "<algorithm> <YYYY-MM-DD> <folder>...", "cmd_help_ssotd"},
     CommandRow{"/ssotnd", 5, kShredsLogged, RunShredByDate, "<algorithm> <days> <folder>...", "cmd_help_ssotnd"},
     CommandRow{"/nas", 2, kNeedsAdmin | kWritesLog, RunBackgroundWipe, "", "cmd_help_nas"},
-    CommandRow{"/w", 2, kOpensWindow, RunDiskDialog, "", "cmd_help_w"},
-    CommandRow{"/wk", 2, kOpensWindow, RunDiskDialog, "", "cmd_help_wk"},
+    CommandRow{"/w", 2, kOpensWindow | kStopsAfterBlock, RunDiskDialog, "", "cmd_help_w"},
+    CommandRow{"/wk", 2, kOpensWindow | kStopsAfterBlock, RunDiskDialog, "", "cmd_help_wk"},
     CommandRow{"/ws", 4, kTakesMethod | kWritesLog | kStopsAfterBlock, RunDiskWipe, "<drive letters> <algorithm> [wfs]",
                "cmd_help_ws", 3},
     CommandRow{"/wfs", 4, kTakesMethod | kWritesLog | kStopsAfterBlock, RunDiskWipe, "<drive letters> <algorithm> [ws]",
@@ -45,7 +45,7 @@ constexpr std::array kCommands = {
     CommandRow{"--version", 2, 0, RunVersion, "", "cmd_help_version"},
     CommandRow{"--integrate", 2, 0, RunIntegrate, "[remove]", "cmd_help_integrate"},
     // Every other word: "/s", "/sd", "/sk", "/sdk", or a path to put into the shred dialog.
-    CommandRow{"", 2, kOpensWindow, RunShredDialog, "<file or folder>...", "cmd_help_dialog"},
+    CommandRow{"", 2, kOpensWindow | kStopsBetweenFiles, RunShredDialog, "<file or folder>...", "cmd_help_dialog"},
 };
 
 static_assert(kCommands.back().word.empty(), "the row for every other word comes last");

@@ -38,7 +38,7 @@ enum CommandFlag : uint32_t {
     kTakesMethod = 1u << 1,        // item methodItem is a method, checked before anything runs
     kWritesLog = 1u << 2,          // may open an operation log, finished after the handler
     kOpensWindow = 1u << 3,        // opens the windows first; without a display it ends at once
-    kStopsBetweenFiles = 1u << 4,  // Ctrl-C stops it after the file in work
+    kStopsBetweenFiles = 1u << 4,  // Ctrl-C stops it after the file in work (also from its windows)
     kStopsAfterBlock = 1u << 5,    // Ctrl-C stops it after the current block (the wipes)
 };
 

@@ -55,20 +55,19 @@ bool PrepareJob(const CommandRow& row, const CommandCall& call, Job& job) {
 
 int32_t RunRow(const CommandRow& row, std::span<const std::string> items) {
     if (!Admitted(row)) return -1;
+    Job job(items);
+    CommandCall call{items, &job};
+    if (!PrepareJob(row, call, job)) return kRefusedArgumentsExit;
 #ifdef KNR_HAVE_GUI
-    // Opened before the job and closed after it: the log's summary may need the windows.
+    // Opened after the interrupt guard, so the threads of the windows leave Ctrl-C and
+    // SIGTERM to it, and closed after the job: the log's summary may need the windows.
     std::unique_ptr<ui::DialogSession> session;
     if (row.Has(kOpensWindow)) {
         session = ui::DialogSession::Open(items[0]);
         if (session == nullptr) return ui::kNoDisplayExitCode;
+        call.session = session.get();
     }
 #endif
-    Job job(items);
-    CommandCall call{items, &job};
-#ifdef KNR_HAVE_GUI
-    call.session = session.get();
-#endif
-    if (!PrepareJob(row, call, job)) return kRefusedArgumentsExit;
     return job.Finish(row.run(call));
 }
 

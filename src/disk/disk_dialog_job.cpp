@@ -9,6 +9,7 @@
 #include "disk/disk_progress_window.h"
 #include "disk/disk_shred_thread.h"
 #include "disk/disk_wipe_dialog.h"
+#include "disk/interrupt_abort.h"
 #include "foundation/format_text.h"
 #include "foundation/text_service.h"
 #include "foundation/wait_window.h"
@@ -19,7 +20,8 @@ namespace knr::disk {
 namespace {
 
 // Runs the workers with the progress window until the model lets the window close, then
-// waits for the workers to return.
+// waits for the workers to return. Ctrl-C or SIGTERM meanwhile stops the engine as the abort
+// button does; the workers then report, the window closes and the log tells what was done.
 void RunWithProgress(CKNRDiskShred& dialog, const DiskJobChoice& choice, DiskProgressWindow& window,
                      OperationLog& log) {
     const int32_t language = dialog.LanguageIndex();
@@ -46,6 +48,7 @@ void RunWithProgress(CKNRDiskShred& dialog, const DiskJobChoice& choice, DiskPro
     common.fileTable = choice.fileTable;
     common.languageIndex = language;
     common.owner = dialog.WindowHandle();
+    const InterruptAbort stopOnInterrupt;
     std::vector<std::thread> workers = StartDiskWorkers(drivesText, common);
     dialog.RegisterProgress(&progress);
     window.RunModal();

@@ -1,25 +1,22 @@
 // The console and unattended disk wipe jobs.
 #include "disk/disk_wipe_job.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <thread>
 
 #include "disk/console_wipe_progress.h"
 #include "disk/disk_engine.h"
 #include "disk/disk_message.h"
+#include "disk/drive_figures.h"
+#include "disk/interrupt_abort.h"
 #include "disk/reserve_notice.h"
 #include "foundation/format_text.h"
 #include "text/strings.h"
 #include "foundation/text_service.h"
 #include "job/job.h"
 #include "log/operation_log.h"
-#include "platform/drive_table.h"
 #include "platform/message_sink.h"
 #include "platform/named_objects.h"
 
@@ -29,49 +26,6 @@ namespace {
 std::string OperationText(const char* key, char letter) {
     return FormatText(TextService::Instance().Text(key), letter);
 }
-
-// Turns an interrupt into the named event the engine watches, for one job.
-class AbortRelay {
-public:
-    AbortRelay() : watcher_([this] { Watch(); }) {}
-    ~AbortRelay() {
-        done_ = true;
-        watcher_.join();
-    }
-
-private:
-    void Watch() {
-        while (!done_ && !event_) {
-            if (Job::Interrupted()) event_ = platform::CreateNamedEvent(kKnrDiskAbortEventName, true, true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    std::atomic<bool> done_{false};
-    platform::EventHandle event_;
-    std::thread watcher_;
-};
-
-// The sector size the log's drive figures count in (bytes per sector, free and total sectors).
-constexpr int32_t kSectorBytes = 512;
-
-// The drive's figures for a free-space entry, as the progress view fills them.
-LogEntryStats DriveStats(char letter) {
-    LogEntryStats stats;
-    stats.driveLetter = letter;
-    const auto table = platform::DriveTable::Load();
-    const platform::Drive* drive = table.Find(letter);
-    const auto space = drive ? platform::QuerySpace(drive->mountPoint) : std::nullopt;
-    if (space && space->blockSize > 0) {
-        stats.byteCount = space->freeBytes;
-        stats.counterA = kSectorBytes;
-        stats.counterB = static_cast<int32_t>(space->freeBytes / kSectorBytes);
-        stats.counterC = static_cast<int32_t>(space->totalBytes / kSectorBytes);
-    }
-    return stats;
-}
-
-// The fileTable argument of WipeFreeDiskSpaceSM that also wipes the file-name table.
-constexpr int32_t kAlsoFileTable = 1;
 
 }  // namespace
 
@@ -92,7 +46,7 @@ int32_t RunConsoleWipe(Job& job) {
     OperationLog* log = job.OpenLog(LogKind::DiskWipe, {.fileCount = 0});
     if (log == nullptr) return -1;
     request.algorithm = job.Method();  // the checked method, also when given by name
-    AbortRelay relay;
+    const InterruptAbort stopOnInterrupt;
     const auto notice = [log](const DiskMessage& m) { ReportRestoredReserve(m, *log); };
     for (const char letter : request.driveLetters) {
         if (Job::Interrupted()) break;
@@ -135,14 +89,14 @@ int32_t RunUnattendedWipe(Job& job) {
     int32_t result = 0;
     std::thread worker([&] {
         // "/nas" takes no method argument: the job's method is 0, as its log says.
-        result = WipeFreeDiskSpaceSM(letter, job.Method(), sink.Handle(), kAlsoFileTable);
+        result = WipeFreeDiskSpaceSM(letter, job.Method(), sink.Handle(), KNR_DISK_SWITCH_ON);
         std::printf("KNRWipeFreeDiskSpaceSM returned: %d\n", result);
         finished = true;
     });
     while (!finished.load()) sink.Pump(std::chrono::milliseconds(100));
     worker.join();
     sink.Pump();
-    const LogEntryStats stats = DriveStats(letter);
+    const LogEntryStats stats = DriveLogStats(letter);
     log->AddEntry(static_cast<int16_t>(result & 0xFFFF), OperationText("shredfree_operation", letter), "",
                   kWipeStepFreeSpace, &stats, 0);
     return static_cast<int32_t>(job.Items().size());

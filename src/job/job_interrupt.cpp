@@ -1,12 +1,16 @@
 // The interrupt guard of a job and its notices.
 #include "job/job_interrupt.h"
 
+#include <atomic>
 #include <string>
 
 #include "foundation/text_service.h"
 
 namespace knr {
 namespace {
+
+// The guard that lives now (one at a time), for StopNow.
+std::atomic<JobInterrupt*> g_living{nullptr};
 
 std::string Notice(const char* key) { return "\n" + TextService::Instance().Text(key) + "\n"; }
 
@@ -20,7 +24,16 @@ std::string SecondNotice(StopNotices notices) {
 
 }  // namespace
 
-JobInterrupt::JobInterrupt(StopNotices notices) : guard_(&stopNow_, FirstNotice(notices), SecondNotice(notices)) {}
+JobInterrupt::JobInterrupt(StopNotices notices) : guard_(&stopNow_, FirstNotice(notices), SecondNotice(notices)) {
+    g_living.store(this);
+}
+
+JobInterrupt::~JobInterrupt() { g_living.store(nullptr); }
+
+bool JobInterrupt::StopNow() {
+    const JobInterrupt* living = g_living.load();
+    return living != nullptr && living->stopNow_ != 0;
+}
 
 bool JobInterrupt::Caught() { return platform::InterruptGuard::CaughtCount() > 0; }
 

@@ -22,6 +22,7 @@ inline constexpr int32_t kInterruptedExitBase = 128;
 class JobInterrupt {
 public:
     explicit JobInterrupt(StopNotices notices);
+    ~JobInterrupt();
     JobInterrupt(const JobInterrupt&) = delete;
     JobInterrupt& operator=(const JobInterrupt&) = delete;
 
@@ -30,6 +31,9 @@ public:
 
     // Whether a signal was caught while a guard lived.
     static bool Caught();
+    // Whether the living guard asks the engines to stop at once (its stop byte is 1): after
+    // a second Ctrl-C or a SIGTERM. False without a guard.
+    static bool StopNow();
     // 128 + the first signal's number when one was caught, else code.
     static int32_t ExitCode(int32_t code);
 

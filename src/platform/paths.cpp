@@ -1,6 +1,7 @@
 // Locations on a POSIX system.
 #include "platform/paths.h"
 
+#include "platform/file_replacement.h"
 #include "platform/regular_file.h"
 #include "platform/unique_fd.h"
 
@@ -111,27 +112,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 int ReplaceFileAtomically(const std::string& target, const std::string& content, mode_t mode) {
-    std::string temp = target + ".XXXXXX";
-    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd.Valid()) return errno;
-    int error = 0;
-    if (::fchmod(fd.Get(), mode) != 0) error = errno;
-    size_t written = 0;
-    while (error == 0 && written < content.size()) {
-        const ssize_t n = ::write(fd.Get(), content.data() + written, content.size() - written);
-        if (n < 0 && errno != EINTR) error = errno;
-        if (n > 0) written += static_cast<size_t>(n);
-    }
-    if (error == 0 && ::fsync(fd.Get()) != 0) error = errno;
-    if (error == 0 && ::close(fd.Release()) != 0) error = errno;
-    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        return error;
-    }
-    UniqueFd folder(::open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Valid()) ::fsync(folder.Get());
-    return 0;
+    FileReplacement file(target, mode);
+    file.SetExactMode(mode);
+    file.Write(content);
+    return file.Commit();
 }
 
 }  // namespace knr::platform

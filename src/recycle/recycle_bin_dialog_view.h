@@ -10,15 +10,16 @@
 #include <string>
 
 #include "recycle/recycle_bin_contents.h"
+#include "shred/method_choice.h"
 
 namespace knr {
 
 class RecycleBinDialogView {
 public:
     static constexpr int32_t kList = 7000;
-    static constexpr int32_t kMethodZero = 1052;
-    static constexpr int32_t kMethodPreset = 1053;
-    static constexpr int32_t kMethodEight = 1054;
+    static constexpr int32_t kMethodZero = kMethodZeroButton;
+    static constexpr int32_t kMethodPreset = kMethodPresetButton;
+    static constexpr int32_t kMethodEight = kMethodEightButton;
     static constexpr int32_t kHeader = 1037;
     static constexpr int32_t kHeaderPicture = 1048;
     static constexpr int32_t kSidePicture = 1100;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "job/interrupt_relay.h"
+#include "job/job.h"
 #include "log/operation_log.h"
 #include "platform/drive_table.h"
 #include "recycle/previous_versions.h"
@@ -72,7 +74,7 @@ void CKNRShredThread::InitInstance() {
     std::unique_ptr<PreviousVersionsList> versions;
     if (!ReadLeavePV()) versions = std::make_unique<PreviousVersionsList>(*job_.progress);
     outcome_ = RunRecycleBinJob(job_.contents, job_.algorithm, job_.progress, job_.abortFlag);
-    if (versions) {
+    if (versions && !Job::Interrupted()) {
         AddDrivesOfMarkedItems(job_.contents, *versions);
         OfferRemoval(*versions, job_.algorithm, job_.log);
     }
@@ -97,6 +99,9 @@ RecycleBinJobOutcome RunRecycleBinDialogJob(RecycleBinContents contents, int32_t
     {
         CKNRShredThread thread(ShredThreadJob{languageIndex, algorithm, &progress, window.get(), std::move(contents),
                                               fileTotal, &log, completion, &abortFlag});
+        // SIGTERM (or a second Ctrl-C) stops the engine as the abort button does; a first
+        // Ctrl-C lets the file in work finish.
+        const InterruptRelay stopNow(InterruptRelay::When::StopNow, [&abortFlag] { abortFlag = 1; });
         thread.Start();
         if (window) window->RunModal();
         completion->Wait();

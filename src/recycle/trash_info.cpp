@@ -1,14 +1,10 @@
 // Parsing of .trashinfo records.
 #include "recycle/trash_info.h"
 
+#include "text/key_file.h"
+
 namespace knr {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
 
 // Whether a path has a "." or ".." component, which a former location
 // may not carry (it would point outside what it names).
@@ -31,29 +27,23 @@ std::optional<TrashInfo> ParseTrashInfo(std::string_view text) {
     bool sawGroup = false;
     std::optional<std::string> path;
     std::string date;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        const std::string_view line = Trim(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (line.empty() || line.front() == '#') continue;
-        if (line.front() == '[') {
+    KeyFileLines lines(text);
+    while (const std::optional<std::string_view> line = lines.Next()) {
+        if (IsKeyFileGroup(*line)) {
             // The record's own group comes first; later groups are another application's.
-            if (!sawGroup && line != "[Trash Info]") return std::nullopt;
+            if (!sawGroup && *line != "[Trash Info]") return std::nullopt;
             inGroup = !sawGroup;
             sawGroup = true;
             continue;
         }
         if (!sawGroup) return std::nullopt;
-        if (!inGroup) continue;
-        const size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string_view key = Trim(line.substr(0, equals));
-        const std::string_view value = Trim(line.substr(equals + 1));
-        if (key == "Path" && !path) {
-            path = PercentDecode(value);
+        const std::optional<KeyFileEntry> entry = SplitKeyFileEntry(*line);
+        if (!inGroup || !entry) continue;
+        if (entry->key == "Path" && !path) {
+            path = PercentDecode(entry->value);
             if (!path) return std::nullopt;
-        } else if (key == "DeletionDate" && date.empty()) {
-            date = std::string(value);
+        } else if (entry->key == "DeletionDate" && date.empty()) {
+            date = std::string(entry->value);
         }
     }
     if (!path || path->empty() || HasDotComponent(*path)) return std::nullopt;

@@ -9,71 +9,16 @@
 #include "job/job.h"
 #include "job/message_line.h"
 #include "log/operation_log.h"
-#include "platform/paths.h"
 #include "shred/callback_dialog.h"
 #include "shred/hidden_progress.h"
 #include "shred/shred_failure.h"
 #include "shred/shred_engine_binding.h"
 #include "shred/shred_job_scope.h"
+#include "shred/stop_between_files.h"
 #include "knr/abi/shredding.h"
 
 namespace knr {
 namespace {
-
-// The callback target the engine receives: forwards to the progress object (none for "/ss"),
-// notes whether the engine reported the target itself, and, once an interrupt was caught,
-// raises the abort flag as soon as a file is finished, so the engine stops between files and
-// no file is left half done.
-class StopBetweenFiles : public ShredCallbackTarget {
-public:
-    StopBetweenFiles(ShredCallbackTarget* inner, volatile uint8_t* abortFlag) : inner_(inner), abortFlag_(abortFlag) {}
-
-    // The next engine call is for path.
-    void StartTarget(std::string_view path) {
-        target_ = platform::WithoutTrailingSlashes(std::string(path));
-        targetReported_ = false;
-    }
-    // Whether the engine reported a result for the target's own path during its call.
-    bool TargetReported() const { return targetReported_; }
-
-    void SetCurrentPercent(int32_t percent) override {
-        if (inner_ != nullptr) inner_->SetCurrentPercent(percent);
-    }
-    void AttachPauseEvent(platform::Event** pauseEvent) override {
-        if (inner_ != nullptr) inner_->AttachPauseEvent(pauseEvent);
-    }
-    void RecordStats(uint64_t byteCount, int32_t counterA, int32_t counterB, int32_t counterC) override {
-        if (inner_ != nullptr) inner_->RecordStats(byteCount, counterA, counterB, counterC);
-    }
-    void RecordEntryFigures(int32_t percent, uint64_t bytes, int32_t passesDone, int32_t passesPlanned,
-                            bool verified) override {
-        if (inner_ != nullptr) inner_->RecordEntryFigures(percent, bytes, passesDone, passesPlanned, verified);
-    }
-    int32_t StepTotal() override {
-        const int32_t done = inner_ != nullptr ? inner_->StepTotal() : -1;
-        if (Job::Interrupted()) *abortFlag_ = 1;
-        return done;
-    }
-    void AddLogEntry(std::string_view path, int32_t result, uint32_t systemError) override {
-        if (platform::WithoutTrailingSlashes(std::string(path)) == target_) targetReported_ = true;
-        if (inner_ != nullptr) inner_->AddLogEntry(path, result, systemError);
-    }
-    bool HasLog() const override { return inner_ != nullptr && inner_->HasLog(); }
-    int32_t LogFileCount() const override { return inner_ != nullptr ? inner_->LogFileCount() : 0; }
-    void SetLogFileCount(int32_t fileCount) override {
-        if (inner_ != nullptr) inner_->SetLogFileCount(fileCount);
-    }
-    void AddLogRow(int32_t result, std::string_view source, std::string_view destination,
-                   uint32_t systemError) override {
-        if (inner_ != nullptr) inner_->AddLogRow(result, source, destination, systemError);
-    }
-
-private:
-    ShredCallbackTarget* inner_;
-    volatile uint8_t* abortFlag_;
-    std::string target_;
-    bool targetReported_ = false;
-};
 
 int32_t CallEngine(const CommandShredJob& request, int32_t algorithm, ShredCallbackTarget* target,
                    const std::string& path, volatile uint8_t* abortFlag) {

@@ -1,6 +1,7 @@
 // Reading dropped URIs, resolving shortcuts and taking files and folders only.
 #include "shred/dropped_paths.h"
 
+#include "text/key_file.h"
 #include "text/percent_coding.h"
 #include "text/strings.h"
 #include "platform/entry_details.h"
@@ -12,12 +13,6 @@ namespace {
 
 // A desktop entry is a few lines; anything larger is not one.
 constexpr size_t kMaxDesktopEntryBytes = 64 * 1024;
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
 
 // The escapes of a desktop entry's values: \s \n \t \r \\.
 std::string Unescape(std::string_view value) {
@@ -38,21 +33,16 @@ std::optional<std::string> LinkUrl(std::string_view text) {
     bool inEntry = false;
     bool link = false;
     std::optional<std::string> url;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        const std::string_view line = Trim(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (line.empty() || line.front() == '#') continue;
-        if (line.front() == '[') {
-            inEntry = line == "[Desktop Entry]";
+    KeyFileLines lines(text);
+    while (const std::optional<std::string_view> line = lines.Next()) {
+        if (IsKeyFileGroup(*line)) {
+            inEntry = *line == "[Desktop Entry]";
             continue;
         }
-        const size_t equals = line.find('=');
-        if (!inEntry || equals == std::string_view::npos) continue;
-        const std::string_view key = Trim(line.substr(0, equals));
-        const std::string_view value = Trim(line.substr(equals + 1));
-        if (key == "Type") link = value == "Link";
-        if (key == "URL") url = Unescape(value);
+        const std::optional<KeyFileEntry> entry = SplitKeyFileEntry(*line);
+        if (!inEntry || !entry) continue;
+        if (entry->key == "Type") link = entry->value == "Link";
+        if (entry->key == "URL") url = Unescape(entry->value);
     }
     if (!link) return std::nullopt;
     return url;
@@ -95,12 +85,9 @@ std::optional<std::string> LocalPathOfUrl(std::string_view url) {
 
 std::vector<std::string> LocalPathsOfUriList(std::string_view text) {
     std::vector<std::string> paths;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        const std::string_view line = Trim(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (line.empty() || line.front() == '#') continue;
-        if (std::optional<std::string> path = LocalPathOfUrl(line)) paths.push_back(std::move(*path));
+    KeyFileLines lines(text);
+    while (const std::optional<std::string_view> line = lines.Next()) {
+        if (std::optional<std::string> path = LocalPathOfUrl(*line)) paths.push_back(std::move(*path));
     }
     return paths;
 }

@@ -11,6 +11,31 @@ MethodChoice DefaultMethodChoice(int32_t preset) {
     return MethodChoice::Preset;
 }
 
+int32_t MethodButton(MethodChoice choice) {
+    switch (choice) {
+        case MethodChoice::Zero:
+            return kMethodZeroButton;
+        case MethodChoice::Eight:
+            return kMethodEightButton;
+        case MethodChoice::Preset:
+            break;
+    }
+    return kMethodPresetButton;
+}
+
+std::optional<MethodChoice> MethodOfButton(int32_t id) {
+    switch (id) {
+        case kMethodZeroButton:
+            return MethodChoice::Zero;
+        case kMethodPresetButton:
+            return MethodChoice::Preset;
+        case kMethodEightButton:
+            return MethodChoice::Eight;
+        default:
+            return std::nullopt;
+    }
+}
+
 std::string PresetButtonKey(int32_t preset) {
     const bool ownButton = preset == 0 || preset == 8;
     return "shred_algo_short_" + std::to_string(ownButton ? 12 : preset);

@@ -4,12 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace knr {
 
 // The three method buttons: method 0, the preset method, method 8.
 enum class MethodChoice { Zero, Preset, Eight };
+
+// The buttons' control identifiers, the same in every dialog that has them.
+inline constexpr int32_t kMethodZeroButton = 1052;
+inline constexpr int32_t kMethodPresetButton = 1053;
+inline constexpr int32_t kMethodEightButton = 1054;
+// A choice's button, and the choice a button stands for (none for any other control).
+int32_t MethodButton(MethodChoice choice);
+std::optional<MethodChoice> MethodOfButton(int32_t id);
 
 // The button selected at the start: method 0 and 8 select their own button, any other
 // preset the middle one.

@@ -26,18 +26,6 @@ bool IsDialogWord(std::string_view word) {
     return false;
 }
 
-int32_t MethodButton(MethodChoice choice) {
-    switch (choice) {
-        case MethodChoice::Zero:
-            return View::kMethodZero;
-        case MethodChoice::Eight:
-            return View::kMethodEight;
-        case MethodChoice::Preset:
-            break;
-    }
-    return View::kMethodPreset;
-}
-
 }  // namespace
 
 std::vector<std::string> DialogTargets(std::span<const std::string> items) {
@@ -135,14 +123,9 @@ void CKNRShreddDialog::OnRemoveSelected() {
 }
 
 void CKNRShreddDialog::OnMethodClicked(int32_t id) {
-    if (id == View::kMethodZero)
-        choice_ = MethodChoice::Zero;
-    else if (id == View::kMethodEight)
-        choice_ = MethodChoice::Eight;
-    else if (id == View::kMethodPreset)
-        choice_ = MethodChoice::Preset;
-    else
-        return;
+    const std::optional<MethodChoice> choice = MethodOfButton(id);
+    if (!choice) return;
+    choice_ = *choice;
     view_.CheckMethod(id);
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shred/method_choice.h"
+
 namespace knr {
 
 class ShredDialogView {
@@ -25,9 +27,9 @@ public:
     static constexpr int32_t kMagnifier = 1128;
     static constexpr int32_t kUnused = 1071;
     static constexpr int32_t kQuestion = 1130;
-    static constexpr int32_t kMethodZero = 1052;
-    static constexpr int32_t kMethodPreset = 1053;
-    static constexpr int32_t kMethodEight = 1054;
+    static constexpr int32_t kMethodZero = kMethodZeroButton;
+    static constexpr int32_t kMethodPreset = kMethodPresetButton;
+    static constexpr int32_t kMethodEight = kMethodEightButton;
 
     virtual ~ShredDialogView() = default;
 

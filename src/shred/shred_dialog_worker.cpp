@@ -5,6 +5,8 @@
 #include <memory>
 #include <thread>
 
+#include "job/interrupt_relay.h"
+#include "job/job.h"
 #include "log/operation_log.h"
 #include "platform/drive_table.h"
 #include "platform/entry_details.h"
@@ -14,6 +16,7 @@
 #include "shred/progress_window.h"
 #include "shred/shred_engine_binding.h"
 #include "shred/shred_job_scope.h"
+#include "shred/stop_between_files.h"
 
 namespace knr {
 namespace {
@@ -36,17 +39,23 @@ void NoteDrive(PreviousVersionsList* previousVersions, const platform::DriveTabl
 }
 
 // A row whose path is gone by now (shredded with a folder above it, or removed meanwhile)
-// is skipped without a log entry.
+// is skipped without a log entry. Ctrl-C ends the job after the file in work, SIGTERM (or a
+// second Ctrl-C) after the engine's current block; the rows not reached stay untouched.
 void ShredListedPaths(const ShredThreadData& data, PreviousVersionsList* previousVersions) {
     const platform::DriveTable drives =
         previousVersions != nullptr ? platform::DriveTable::Load() : platform::DriveTable();
     // The engine learns every row first: a file with several names spread over the rows is
     // shredded once instead of being kept for its other names.
     const ShredJobScope scope(data.paths);
+    volatile uint8_t stop = 0;
+    StopBetweenFiles target(data.progress, &stop);
+    const InterruptRelay stopNow(InterruptRelay::When::StopNow, [&stop] { stop = 1; });
     for (const std::string& path : data.paths) {
+        if (Job::Interrupted()) break;
         NoteDrive(previousVersions, drives, path);
         if (!platform::DetailsOf(path).Exists()) continue;
-        KNRShredFile(data.algorithm, data.progress, path, nullptr, 0);
+        target.StartTarget(path);
+        KNRShredFile(data.algorithm, &target, path, &stop, 0);
     }
 }
 
@@ -70,7 +79,7 @@ void ShredDialogWorker(ShredThreadData& data) {
         if (!ReadLeavePV()) previousVersions = std::make_unique<PreviousVersionsList>(*data.progress);
         ShredListedPaths(data, previousVersions.get());
         if (data.window != nullptr) data.window->PostHide();
-        if (previousVersions != nullptr && !ReadLeavePV()) OfferRemoval(*previousVersions, data.algorithm, &log);
+        if (previousVersions != nullptr && !ReadLeavePV() && !Job::Interrupted()) OfferRemoval(*previousVersions, data.algorithm, &log);
         previousVersions.reset();
         // Shows the summary (on the main thread) and waits until it is closed.
         log.Finish();

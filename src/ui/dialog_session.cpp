@@ -12,6 +12,7 @@
 #include "log/summary_view.h"
 #include "platform/message_sink.h"
 #include "shred/progress_window.h"
+#include "ui/interrupt_closer.h"
 #include "ui/progress_dialog.h"
 #include "ui/summary_dialog.h"
 #include "ui/wait_window.h"
@@ -48,6 +49,7 @@ struct DialogSession::State {
     std::vector<char> program;
     char* argv[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> application;
+    std::unique_ptr<InterruptCloser> interruptCloser;
     SummaryPresenter summary;
 };
 
@@ -70,6 +72,7 @@ std::unique_ptr<DialogSession> DialogSession::Open(const std::string& programPat
     InstallProgressWindowFactory([] { return std::make_unique<ProgressDialog>(); });
     InstallWaitWindowPresenter([](const WaitWindowTexts& texts) { WaitWindow::Present(texts); });
     InstallSummaryView(&state.summary);
+    state.interruptCloser = std::make_unique<InterruptCloser>();
     return session;
 }
 
@@ -78,6 +81,7 @@ DialogSession::~DialogSession() {
     InstallWaitWindowPresenter({});
     InstallProgressWindowFactory({});
     platform::InstallLoopPoster({});
+    state_->interruptCloser.reset();
     state_->application.reset();
 }
 

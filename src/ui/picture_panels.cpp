@@ -11,6 +11,11 @@ namespace knr::ui {
 BoxPanel::BoxPanel(const QPixmap& picture, int corner, QWidget* parent)
     : QWidget(parent), picture_(picture), corner_(corner) {}
 
+void BoxPanel::SetPicture(const QPixmap& picture) {
+    picture_ = picture;
+    update();
+}
+
 void BoxPanel::paintEvent(QPaintEvent*) {
     if (picture_.isNull()) return;
     QPainter painter(this);
@@ -18,8 +23,12 @@ void BoxPanel::paintEvent(QPaintEvent*) {
     qDrawBorderPixmap(&painter, rect(), QMargins(corner, corner, corner, corner), picture_);
 }
 
-PictureStrip::PictureStrip(const QPixmap& picture, QWidget* parent) : QWidget(parent), picture_(picture) {
+PictureStrip::PictureStrip(const QPixmap& picture, QWidget* parent) : QWidget(parent) { SetPicture(picture); }
+
+void PictureStrip::SetPicture(const QPixmap& picture) {
+    picture_ = picture;
     setFixedHeight(std::max(picture_.height(), 1));
+    update();
 }
 
 void PictureStrip::paintEvent(QPaintEvent*) {

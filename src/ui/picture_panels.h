@@ -9,10 +9,15 @@
 
 namespace knr::ui {
 
+// How many pixels of each edge of the box pictures keep their size when a box is stretched:
+// their rounded corners and borders lie within them.
+inline constexpr int kBoxCorner = 10;
+
 class BoxPanel : public QWidget {
 public:
     // corner: how many pixels of each edge of the picture stay unstretched.
     BoxPanel(const QPixmap& picture, int corner, QWidget* parent);
+    void SetPicture(const QPixmap& picture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,6 +30,8 @@ private:
 class PictureStrip : public QWidget {
 public:
     PictureStrip(const QPixmap& picture, QWidget* parent);
+    // The strip takes the new picture's height.
+    void SetPicture(const QPixmap& picture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -25,26 +25,12 @@ namespace {
 
 using View = RecycleBinDialogView;
 
-constexpr int kBoxCorner = 10;
-
 QLabel* BoldLabel(QWidget* parent, int32_t id) {
     auto* label = Control(new QLabel(parent), id);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
     return label;
-}
-
-int MethodId(MethodChoice choice) {
-    switch (choice) {
-        case MethodChoice::Zero:
-            return View::kMethodZero;
-        case MethodChoice::Eight:
-            return View::kMethodEight;
-        case MethodChoice::Preset:
-            break;
-    }
-    return View::kMethodPreset;
 }
 
 }  // namespace
@@ -165,9 +151,7 @@ void CKNRRBContents::Connect(RecycleBinDialog& logic) {
 void CKNRRBContents::SetTitle(const std::string& text) { setWindowTitle(FromUtf8(text)); }
 
 void CKNRRBContents::SetControlText(int32_t id, const std::string& text) {
-    QWidget* control = findChild<QWidget*>(ControlName(id));
-    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(FromUtf8(text));
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(FromUtf8(text));
+    ui::SetControlText(FindControl(this, id), text);
     if (id == View::kHeader) list_->setAccessibleName(FromUtf8(text));
 }
 
@@ -186,17 +170,10 @@ void CKNRRBContents::ShowRows(RecycleBinContents& contents) {
 
 void CKNRRBContents::RefreshMarks() { model_->RefreshMarks(); }
 
-void CKNRRBContents::SelectMethod(MethodChoice choice) { methods_->button(MethodId(choice))->setChecked(true); }
+void CKNRRBContents::SelectMethod(MethodChoice choice) { methods_->button(MethodButton(choice))->setChecked(true); }
 
 MethodChoice CKNRRBContents::SelectedMethod() const {
-    switch (methods_->checkedId()) {
-        case View::kMethodZero:
-            return MethodChoice::Zero;
-        case View::kMethodEight:
-            return MethodChoice::Eight;
-        default:
-            return MethodChoice::Preset;
-    }
+    return MethodOfButton(methods_->checkedId()).value_or(MethodChoice::Preset);
 }
 
 void CKNRRBContents::HideMethodChoice() {

@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,8 +20,8 @@
 #include <atomic>
 #include <thread>
 
-#include "foundation/text_service.h"
 #include "foundation/wait_window.h"
+#include "ui/picture_panels.h"
 #include "ui/pictures.h"
 #include "ui/wait_window.h"
 #include "ui/window_look.h"
@@ -34,13 +33,6 @@ using View = ShredDialogView;
 
 const QString kUriList = QStringLiteral("text/uri-list");
 
-QPixmap FromBitmap(const std::optional<Bitmap>& bitmap) {
-    QPixmap pixmap;
-    if (bitmap && !bitmap->bytes.empty())
-        pixmap.loadFromData(bitmap->bytes.data(), static_cast<unsigned>(bitmap->bytes.size()), "PNG");
-    return pixmap;
-}
-
 // Return presses the focused button, else "Shred".
 QPushButton* MakeButton(QWidget* parent, int32_t id) {
     auto* button = Control(new QPushButton(parent), id);
@@ -49,52 +41,6 @@ QPushButton* MakeButton(QWidget* parent, int32_t id) {
 }
 
 }  // namespace
-
-// The language picture at the left, the rest of the width in the picture's own right edge
-// colour, so a wide window shows one band.
-class ShredDialog::Header : public QWidget {
-public:
-    explicit Header(QWidget* parent) : QWidget(parent) { setFixedHeight(64); }
-    void SetPicture(const QPixmap& picture) {
-        picture_ = picture;
-        if (!picture.isNull()) {
-            setFixedHeight(picture.height());
-            edge_ = picture.toImage().pixelColor(picture.width() - 1, picture.height() / 2);
-        }
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), edge_);
-        if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
-    }
-
-private:
-    QPixmap picture_;
-    QColor edge_{QStringLiteral("#1f4f9a")};
-};
-
-// The question and the method buttons on the box picture, stretched to the area.
-class ShredDialog::QuickShredArea : public QWidget {
-public:
-    explicit QuickShredArea(QWidget* parent) : QWidget(parent) {}
-    void SetBox(const QPixmap& box) {
-        box_ = box;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (box_.isNull()) return;
-        QPainter painter(this);
-        painter.drawPixmap(rect(), box_);
-    }
-
-private:
-    QPixmap box_;
-};
 
 ShredListView::ShredListView(QWidget* parent) : QTableView(parent) {
     setAcceptDrops(true);
@@ -151,8 +97,7 @@ ShredDialog::~ShredDialog() = default;
 void ShredDialog::BuildControls() {
     MakeWhitePage(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    header_ = new Header(this);
-    header_->setObjectName(ControlName(View::kTitlePicture));
+    header_ = Control(new PictureStrip(QPixmap(), this), View::kTitlePicture);
     auto* magnifier = Control(new QLabel(this), View::kMagnifier);
     magnifier->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     auto* middle = Control(new QLabel(this), View::kMiddleText);
@@ -173,7 +118,7 @@ void ShredDialog::BuildControls() {
     connect(browseFolder, &QPushButton::clicked, this, [this] { dialog_.OnBrowseFolder(); });
     connect(remove, &QPushButton::clicked, this, [this] { dialog_.OnRemoveSelected(); });
 
-    quickShred_ = new QuickShredArea(this);
+    quickShred_ = new BoxPanel(QPixmap(), kBoxCorner, this);
     quickShred_->setObjectName(QStringLiteral("quickShredArea"));
     auto* question = Control(new QLabel(quickShred_), View::kQuestion);
     QFont bold = question->font();
@@ -248,17 +193,12 @@ void ShredDialog::BuildControls() {
     list_->setFocus();
 }
 
-QWidget* ShredDialog::Find(int32_t id) const { return findChild<QWidget*>(ControlName(id)); }
+QWidget* ShredDialog::Find(int32_t id) const { return FindControl(this, id); }
 
 void ShredDialog::SetTitle(const std::string& text) { setWindowTitle(FromUtf8(text)); }
 
 void ShredDialog::SetControlText(int32_t id, const std::string& text) {
-    QWidget* control = Find(id);
-    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(FromUtf8(text));
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        button->setText(FromUtf8(text));
-        button->setAccessibleName(FromUtf8(text));
-    }
+    ui::SetControlText(Find(id), text);
     if (id == View::kMiddleText) list_->setAccessibleDescription(FromUtf8(text));
 }
 
@@ -268,7 +208,7 @@ void ShredDialog::SetColumnTitles(const std::string& name, const std::string& fo
 }
 
 void ShredDialog::SetLanguagePicture(int32_t id, std::string_view name) {
-    const QPixmap picture = FromBitmap(TextService::Instance().LanguageBitmap(name, languageIndex_));
+    const QPixmap picture = LanguagePicture(name, languageIndex_);
     if (id == View::kTitlePicture) {
         header_->SetPicture(picture);
     } else if (auto* label = qobject_cast<QLabel*>(Find(id))) {
@@ -284,7 +224,7 @@ void ShredDialog::HideControl(int32_t id) {
     if (QWidget* control = Find(id)) control->hide();
 }
 
-void ShredDialog::SetQuickShredBox(std::string_view name) { quickShred_->SetBox(ResourcePicture(name)); }
+void ShredDialog::SetQuickShredBox(std::string_view name) { quickShred_->SetPicture(ResourcePicture(name)); }
 
 void ShredDialog::HideQuickShredArea() {
     for (int32_t id : {View::kMethodZero, View::kMethodPreset, View::kMethodEight, View::kQuestion}) HideControl(id);

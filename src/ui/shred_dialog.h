@@ -15,6 +15,7 @@
 
 #include "shred/shred_dialog.h"
 #include "shred/shred_dialog_view.h"
+#include "ui/picture_panels.h"
 #include "ui/shred_list_model.h"
 
 class QButtonGroup;
@@ -72,8 +73,6 @@ public:
     static constexpr int kWaitWindowDelayMs = 400;
 
 private:
-    class QuickShredArea;
-    class Header;
     void BuildControls();
     QWidget* Find(int32_t id) const;
 
@@ -81,8 +80,8 @@ private:
     CKNRShreddDialog dialog_;
     ShredListModel* model_ = nullptr;
     ShredListView* list_ = nullptr;
-    Header* header_ = nullptr;
-    QuickShredArea* quickShred_ = nullptr;
+    PictureStrip* header_ = nullptr;
+    BoxPanel* quickShred_ = nullptr;  // the question and the method buttons on the box picture
     QButtonGroup* methods_ = nullptr;
     bool busy_ = false;  // counting: the window takes no input and cannot be cancelled
 };

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/text_service.h"
+#include "job/job_interrupt.h"
 #include "log/log_services.h"
 #include "platform/shell_open.h"
 #include "shred/shred_engine_binding.h"
@@ -97,14 +98,12 @@ void SummaryDialog::Connect(CKNRSummary& summary) {
     labelClicked_ = [&summary] { summary.OnShredLogLabel(); };
 }
 
-QWidget* SummaryDialog::Find(int32_t id) const { return findChild<QWidget*>(ControlName(id)); }
+QWidget* SummaryDialog::Find(int32_t id) const { return FindControl(this, id); }
 
 void SummaryDialog::SetTitle(const std::string& text) { setWindowTitle(FromUtf8(text)); }
 
 void SummaryDialog::SetControlText(int32_t id, const std::string& text) {
-    QWidget* control = Find(id);
-    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(FromUtf8(text));
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(FromUtf8(text));
+    ui::SetControlText(Find(id), text);
     if (id == View::kShredLogLabel) shredLog_->setAccessibleName(FromUtf8(text));
 }
 
@@ -140,7 +139,9 @@ bool SummaryDialog::eventFilter(QObject* watched, QEvent* event) {
 
 // A log finished on a worker thread has its summary shown on the main thread, while the
 // worker waits for it.
+// A job stopped by Ctrl-C or SIGTERM ends without waiting for the user: no summary then.
 void SummaryPresenter::ShowSummary(const std::string& logPath, bool anySuccess, bool anyFailure) {
+    if (JobInterrupt::Caught()) return;
     if (QThread::currentThread() != qApp->thread()) {
         QMetaObject::invokeMethod(
             qApp, [&] { ShowSummary(logPath, anySuccess, anyFailure); }, Qt::BlockingQueuedConnection);

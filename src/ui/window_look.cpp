@@ -1,6 +1,7 @@
 // The shared look of the windows.
 #include "ui/window_look.h"
 
+#include <QAbstractButton>
 #include <QPalette>
 #include <algorithm>
 
@@ -12,6 +13,16 @@ QString ControlName(int32_t id) { return QStringLiteral("ctl%1").arg(id); }
 
 QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QWidget* FindControl(const QWidget* window, int32_t id) { return window->findChild<QWidget*>(ControlName(id)); }
+
+void SetControlText(QWidget* control, const std::string& text) {
+    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(FromUtf8(text));
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->setText(FromUtf8(text));
+        button->setAccessibleName(FromUtf8(text));
+    }
 }
 
 void MakeWhitePage(QWidget* window) {

@@ -22,6 +22,12 @@ W* Control(W* widget, int32_t id) {
 
 QString FromUtf8(const std::string& text);
 
+// The control of window with the identifier id; null when there is none.
+QWidget* FindControl(const QWidget* window, int32_t id);
+// Gives a label or a button its text (a button's accessible name too); other controls keep
+// theirs.
+void SetControlText(QWidget* control, const std::string& text);
+
 // White background, black texts.
 void MakeWhitePage(QWidget* window);
 

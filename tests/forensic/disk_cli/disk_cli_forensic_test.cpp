@@ -5,18 +5,17 @@
 // log that verifies, no work folder, and no marker of the deleted files in the raw image.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "cli_sandbox.h"
+#include "disk_image_helpers.h"
 #include "forensic/support/forensic_image.h"
 
 namespace knr::forensic {
@@ -24,23 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kWorkFolder = ".knrshred-wipe";
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 void WriteRepeated(const std::string& path, const std::string& text, size_t size) {
     std::string content;
     while (content.size() < size) content += text + "\n";
     content.resize(size);
     std::ofstream(path, std::ios::binary) << content;
-}
-
-uint64_t FreeBytes(const std::string& path) {
-    struct statvfs st {};
-    return ::statvfs(path.c_str(), &st) == 0 ? uint64_t{st.f_bfree} * st.f_frsize : 0;
 }
 
 class DiskCliForensicTest : public ::testing::Test {
@@ -148,7 +135,7 @@ TEST_F(DiskCliForensicTest, CtrlCStopsTheWipeAndFinishesTheLog) {
 TEST_F(DiskCliForensicTest, AReserveLeftLentByAKilledWipeIsGivenBackByTheNextRun) {
     SetUpImage(64, true);
     const std::string device = image_->Device();
-    const std::string reserve = "/sys/fs/ext4/" + device.substr(device.rfind('/') + 1) + "/reserved_clusters";
+    const std::string reserve = Ext4ReserveFile(device);
     const std::string original = ReadAll(reserve);
     ASSERT_FALSE(original.empty() || original == "0\n") << "no reserve to lend on this file system";
     const uint64_t freeBefore = FreeBytes(image_->MountPoint());

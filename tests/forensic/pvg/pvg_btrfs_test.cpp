@@ -4,7 +4,6 @@
 // the built module through OfferRemoval, its window answered by a timer as a user would.
 #include <gtest/gtest.h>
 
-#include <btrfsutil.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "forensic/pvg/snapshot_drive.h"
 #include "forensic/support/forensic_image.h"
 #include "forensic/support/run_command.h"
 #include "foundation/settings_store.h"
@@ -38,8 +38,6 @@ const std::string kDriver = std::string(KNR_BIN_DIR) + "/knr_shred_driver";
 constexpr char kLetter = 'S';
 
 void Write(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
-
-bool IsSubvolume(const std::string& path) { return btrfs_util_is_subvolume(path.c_str()) == BTRFS_UTIL_OK; }
 
 // The Qt application of the whole test program (offscreen), kept until exit.
 void EnsureApplication() {
@@ -97,10 +95,8 @@ protected:
         hives_.Write("machine.reg",
                      "Windows Registry Editor Version 5.00\n\n"
                      "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                     "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n\"KNRPVG.dll\"=\"" KNR_BIN_DIR
-                     "\"\n"
-                     "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\Drives]\n\"S\"=\"" +
-                         image_->MountPoint() + "\"\n");
+                     "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n\n" +
+                         forensic::SnapshotDriveSettings(kLetter, image_->MountPoint()));
         env_.Set("KNR_MACHINE_HIVE", hives_ / "machine.reg");
         env_.Set("KNR_USER_HIVE", hives_ / "user.reg");
         env_.Set("KNR_MOUNT_TABLE", std::nullopt);
@@ -110,26 +106,23 @@ protected:
 
     // The live subvolume "data" with a file, and one snapshot of it in each layout.
     void MakeLayouts(const std::string& content) {
-        ASSERT_EQ(btrfs_util_create_subvolume(At("data").c_str(), 0, nullptr, nullptr), BTRFS_UTIL_OK);
+        ASSERT_TRUE(forensic::CreateSubvolume(At("data")));
         Write(At("data/kept.txt"), content);
-        ASSERT_EQ(Snapshot("data", "plain-snap"), BTRFS_UTIL_OK);
-        ASSERT_EQ(btrfs_util_create_subvolume(At(".snapshots").c_str(), 0, nullptr, nullptr), BTRFS_UTIL_OK);
+        ASSERT_TRUE(Snapshot("data", "plain-snap"));
+        ASSERT_TRUE(forensic::CreateSubvolume(At(".snapshots")));
         fs::create_directories(At(".snapshots/7"));
-        ASSERT_EQ(Snapshot("data", ".snapshots/7/snapshot"), BTRFS_UTIL_OK);
+        ASSERT_TRUE(Snapshot("data", ".snapshots/7/snapshot"));
         Write(At(".snapshots/7/info.xml"),
               "<?xml version=\"1.0\"?>\n<snapshot><type>single</type><num>7</num>"
               "<date>2024-05-01 10:00:00</date><description>before update</description>"
               "</snapshot>\n");
         const std::string record = "timeshift-btrfs/snapshots/2024-06-01_12-00-00";
         fs::create_directories(At(record));
-        ASSERT_EQ(Snapshot("data", record + "/@"), BTRFS_UTIL_OK);
-        ASSERT_EQ(Snapshot("data", record + "/@home"), BTRFS_UTIL_OK);
+        ASSERT_TRUE(Snapshot("data", record + "/@"));
+        ASSERT_TRUE(Snapshot("data", record + "/@home"));
         Write(At(record + "/info.json"), R"({"created":"1717243200","comments":"weekly"})");
     }
-    btrfs_util_error Snapshot(const std::string& from, const std::string& to) {
-        return btrfs_util_create_snapshot(At(from).c_str(), At(to).c_str(), BTRFS_UTIL_CREATE_SNAPSHOT_READ_ONLY,
-                                          nullptr, nullptr);
-    }
+    bool Snapshot(const std::string& from, const std::string& to) { return forensic::CreateSnapshot(At(from), At(to)); }
     std::vector<pvg::Snapshot> Found() const { return pvg::FindSnapshots("S", platform::DriveTable::Load()); }
 
     // OfferRemoval for drive S, the window (when one appears) answered with button.
@@ -181,10 +174,10 @@ TEST_F(PvgImageTest, FindsPlainSnapperAndTimeshiftSnapshots) {
 // read and removed with it.
 TEST_F(PvgImageTest, SnapperFolderMountedOnItsOwn) {
     if (!MakeImage("btrfs")) GTEST_SKIP() << skipReason_;
-    ASSERT_EQ(btrfs_util_create_subvolume(At("data").c_str(), 0, nullptr, nullptr), BTRFS_UTIL_OK);
-    ASSERT_EQ(btrfs_util_create_subvolume(At("@snapshots").c_str(), 0, nullptr, nullptr), BTRFS_UTIL_OK);
+    ASSERT_TRUE(forensic::CreateSubvolume(At("data")));
+    ASSERT_TRUE(forensic::CreateSubvolume(At("@snapshots")));
     fs::create_directories(At("@snapshots/7"));
-    ASSERT_EQ(Snapshot("data", "@snapshots/7/snapshot"), BTRFS_UTIL_OK);
+    ASSERT_TRUE(Snapshot("data", "@snapshots/7/snapshot"));
     Write(At("@snapshots/7/info.xml"),
           "<snapshot><date>2024-05-01 10:00:00</date><description>own mount"
           "</description></snapshot>");
@@ -230,9 +223,9 @@ TEST_F(PvgImageTest, RemovesExactlyTheChosenSnapshotsWithTheirRecords) {
     EXPECT_EQ(rows.rows, expected);
     EXPECT_FALSE(fs::exists(At(".snapshots/7")));
     EXPECT_FALSE(fs::exists(At("timeshift-btrfs/snapshots/2024-06-01_12-00-00")));
-    EXPECT_TRUE(IsSubvolume(At(".snapshots")));
+    EXPECT_TRUE(forensic::IsSubvolume(At(".snapshots")));
     EXPECT_TRUE(fs::is_directory(At("timeshift-btrfs/snapshots")));
-    EXPECT_TRUE(IsSubvolume(At("plain-snap")));
+    EXPECT_TRUE(forensic::IsSubvolume(At("plain-snap")));
     EXPECT_EQ(test::ReadFile(At("plain-snap/kept.txt")), "live");
     EXPECT_EQ(test::ReadFile(At("data/kept.txt")), "live");
     ASSERT_EQ(Found().size(), 1u);
@@ -264,7 +257,7 @@ TEST_F(PvgImageTest, NoSnapshotsMeansAnswerZeroAndNoWindow) {
     for (const char* fsType : {"ext4", "btrfs"}) {
         if (!MakeImage(fsType)) GTEST_SKIP() << skipReason_;
         if (fsType == std::string("btrfs")) {
-            ASSERT_EQ(btrfs_util_create_subvolume(At("data").c_str(), 0, nullptr, nullptr), BTRFS_UTIL_OK);
+            ASSERT_TRUE(forensic::CreateSubvolume(At("data")));
         }
         EXPECT_EQ(Offer("pvgRemove"), KNR_PVG_NOTHING) << fsType;
         QTest::qWait(60);
@@ -281,12 +274,12 @@ TEST_F(PvgImageTest, RawScanBeforeAndAfterRemovingTheSnapshot) {
     if (!MakeImage("btrfs")) GTEST_SKIP() << skipReason_;
     if (::access(kDriver.c_str(), X_OK) != 0) GTEST_SKIP() << "driver not built: " << kDriver;
     const std::string marker = forensic::UniqueMarker("pvg");
-    ASSERT_EQ(btrfs_util_create_subvolume(At("data").c_str(), 0, nullptr, nullptr), BTRFS_UTIL_OK);
+    ASSERT_TRUE(forensic::CreateSubvolume(At("data")));
     std::string content;
     while (content.size() < 64 * 1024) content += marker + "\n";
     Write(At("data/secret.txt"), content);
     ::sync();
-    ASSERT_EQ(Snapshot("data", "snap"), BTRFS_UTIL_OK);
+    ASSERT_TRUE(Snapshot("data", "snap"));
     const testing::CommandResult run = testing::RunCommand({kDriver, "-m", "1", At("data/secret.txt")});
     EXPECT_FALSE(fs::exists(At("data/secret.txt"))) << run.output;
     ASSERT_TRUE(image_->Unmount());

@@ -17,14 +17,6 @@
 namespace knr::forensic {
 namespace {
 
-void WriteRepeated(const std::string& path, const std::string& marker, size_t size) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::string content;
-    while (content.size() < size) content += marker + "\n";
-    content.resize(size);
-    std::ofstream(path, std::ios::binary) << content;
-}
-
 class RecycleForensicTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -42,9 +34,9 @@ protected:
         const std::string treeMarker = UniqueMarker(tag + "tree");
         const std::string pathMarker = UniqueMarker(tag + "path");
         const std::string sizeMarker = UniqueMarker(tag + "sizes");
-        WriteRepeated(trash + "/files/report.txt", fileMarker, 9000);
-        WriteRepeated(trash + "/files/folder/inner/small.txt", treeMarker, 300);
-        WriteRepeated(trash + "/files/folder/big.bin", treeMarker, 70000);
+        WriteMarkerFile(trash + "/files/report.txt", fileMarker, 9000);
+        WriteMarkerFile(trash + "/files/folder/inner/small.txt", treeMarker, 300);
+        WriteMarkerFile(trash + "/files/folder/big.bin", treeMarker, 70000);
         std::filesystem::create_directories(trash + "/info");
         std::ofstream(trash + "/info/report.txt.trashinfo", std::ios::binary)
             << "[Trash Info]\nPath=/home/" << pathMarker << "/report.txt\nDeletionDate=2024-05-06T07:08:09\n";

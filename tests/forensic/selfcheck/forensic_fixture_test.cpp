@@ -24,8 +24,7 @@ TEST_P(ForensicFixture, FindsTheMarkerOfAPlainlyDeletedFile) {
     const std::string path = image->MountPoint() + "/victim.txt";
     const int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0600);
     ASSERT_GE(fd, 0);
-    std::string content;
-    while (content.size() < 8192) content += marker + "\n";
+    const std::string content = RepeatedMarker(marker, 8192);
     ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
     fsync(fd);
     close(fd);

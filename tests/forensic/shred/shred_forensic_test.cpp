@@ -44,19 +44,6 @@ struct Planted {
     std::vector<std::string> names;     // markers in file and folder names
 };
 
-// The marker repeated, one per line, up to size bytes.
-std::string Repeated(const std::string& marker, size_t size) {
-    std::string content;
-    while (content.size() < size) content += marker + "\n";
-    content.resize(size);
-    return content;
-}
-
-// Writes a file whose content repeats marker up to size bytes.
-void PlantFile(const std::string& path, const std::string& marker, size_t size) {
-    std::ofstream(path, std::ios::binary) << Repeated(marker, size);
-}
-
 // A long unique name: NTFS keeps names up to 255 UTF-16 units, so 120 characters fit all.
 std::string LongName(const std::string& tag) {
     std::string name = UniqueMarker(tag);
@@ -72,7 +59,7 @@ Planted PlantSet(const std::string& root, const std::string& tag) {
     for (size_t size : sizes) {
         const std::string content = UniqueMarker(tag + "content" + std::to_string(size));
         const std::string name = LongName(tag + "file" + std::to_string(size));
-        PlantFile(root + "/" + name, content, size);
+        WriteMarkerFile(root + "/" + name, content, size);
         planted.contents.push_back(content);
         planted.names.push_back(name);
     }
@@ -84,7 +71,7 @@ Planted PlantSet(const std::string& root, const std::string& tag) {
         planted.names.push_back(name);
         const std::string content = UniqueMarker(tag + "treecontent" + std::to_string(depth));
         const std::string fileName = LongName(tag + "treefile" + std::to_string(depth));
-        PlantFile(folder + "/" + fileName, content, 3000 + depth * 7000);
+        WriteMarkerFile(folder + "/" + fileName, content, 3000 + depth * 7000);
         planted.contents.push_back(content);
         planted.names.push_back(fileName);
     }
@@ -220,7 +207,7 @@ TEST_P(ShredForensicEveryMethod, OneSmallFilePerMethodLeavesNoMarker) {
         const std::string content = UniqueMarker("method" + std::to_string(method));
         const std::string name = LongName("methodname" + std::to_string(method));
         const std::string path = image_->MountPoint() + "/" + name;
-        PlantFile(path, content, 1500);
+        WriteMarkerFile(path, content, 1500);
         markers.push_back(content);
         markers.push_back(name);
         paths.push_back(path);
@@ -242,7 +229,7 @@ TEST(ShredForensicCopyOnWrite, BtrfsFileIsNotReportedAsShredded) {
     auto image = LoopImage::Create("btrfs", 128, &error);
     ASSERT_TRUE(image) << error;
     const std::string path = image->MountPoint() + "/cow.txt";
-    PlantFile(path, UniqueMarker("cow"), 8192);
+    WriteMarkerFile(path, UniqueMarker("cow"), 8192);
     ::sync();
     const testing::CommandResult run = testing::RunCommand({kDriver, "-m", "1", path});
     EXPECT_EQ(run.exitCode, 1) << run.output;
@@ -274,11 +261,11 @@ TEST_F(ShredForensicLayout, HardLinksInsideAndOutsideTheTargets) {
     if (IsSkipped() || HasFatalFailure()) return;
     const std::string root = image_->MountPoint();
     const std::vector<std::string> markers = {UniqueMarker("outsidelink"), UniqueMarker("insidelink")};
-    const std::string outside = Repeated(markers[0], 20000);
+    const std::string outside = RepeatedMarker(markers[0], 20000);
     for (const char* folder : {"/named", "/home", "/a", "/b"}) std::filesystem::create_directories(root + folder);
-    PlantFile(root + "/named/file", markers[0], outside.size());
+    WriteMarkerFile(root + "/named/file", markers[0], outside.size());
     ASSERT_EQ(::link((root + "/named/file").c_str(), (root + "/home/other").c_str()), 0);
-    PlantFile(root + "/a/first", markers[1], 20000);
+    WriteMarkerFile(root + "/a/first", markers[1], 20000);
     ASSERT_EQ(::link((root + "/a/first").c_str(), (root + "/b/second").c_str()), 0);
     ExpectPlantedOnDisk(markers);
 
@@ -305,8 +292,8 @@ TEST_F(ShredForensicLayout, SparseFileNeverFillsTheFileSystem) {
     const uint64_t size = 1ull << 30;
     const std::string head = UniqueMarker("sparsehead");
     const std::string tail = UniqueMarker("sparsetail");
-    WriteAt(path, Repeated(head, 16384), 0);
-    WriteAt(path, Repeated(tail, 16384), static_cast<off_t>(size - 16384));
+    WriteAt(path, RepeatedMarker(head, 16384), 0);
+    WriteAt(path, RepeatedMarker(tail, 16384), static_cast<off_t>(size - 16384));
     ExpectPlantedOnDisk({head, tail});
     const uint64_t freeBefore = FreeBytes(image_->MountPoint());
 
@@ -342,13 +329,13 @@ TEST_F(ShredForensicLayout, ReflinkedCopyStaysIntactAndTheResultSaysCopiesRemain
     const std::string root = image_->MountPoint();
     const std::string sharedMarker = UniqueMarker("reflinkshared");
     const std::string ownMarker = UniqueMarker("reflinkown");
-    const std::string shared = Repeated(sharedMarker, 128 * 1024);
+    const std::string shared = RepeatedMarker(sharedMarker, 128 * 1024);
     WriteAt(root + "/original", shared, 0);
     const testing::CommandResult copy =
         testing::RunCommand({"cp", "--reflink=always", root + "/original", root + "/copy"});
     if (copy.exitCode != 0) GTEST_SKIP() << "no reflinks on this xfs: " << copy.output;
     // The original's second half gets blocks of its own.
-    WriteAt(root + "/original", Repeated(ownMarker, 64 * 1024), 64 * 1024);
+    WriteAt(root + "/original", RepeatedMarker(ownMarker, 64 * 1024), 64 * 1024);
     ExpectPlantedOnDisk({sharedMarker, ownMarker});
 
     const testing::CommandResult run = testing::RunCommand({kDriver, "-m", "1", root + "/original"});

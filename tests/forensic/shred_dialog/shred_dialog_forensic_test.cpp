@@ -21,14 +21,6 @@
 namespace knr::forensic {
 namespace {
 
-void WriteRepeated(const std::string& path, const std::string& marker, size_t size) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::string content;
-    while (content.size() < size) content += marker + "\n";
-    content.resize(size);
-    std::ofstream(path, std::ios::binary) << content;
-}
-
 class ShredDialogForensicTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -75,12 +67,12 @@ TEST_P(ShredDialogForensicTest, ListedFolderAndFileLeaveNoMarker) {
     const bool namesChecked = std::string(GetParam()) == "ext4-nojournal";
     const std::string top = image_->MountPoint();
     const std::string folder = top + "/" + Name("dlgfolder");
-    WriteRepeated(folder + "/" + Name("dlgsmall"), Content("dlgsmall"), 300);
-    WriteRepeated(folder + "/" + Name("dlgsub") + "/" + Name("dlgbig"), Content("dlgbig"), 200000);
+    WriteMarkerFile(folder + "/" + Name("dlgsmall"), Content("dlgsmall"), 300);
+    WriteMarkerFile(folder + "/" + Name("dlgsub") + "/" + Name("dlgbig"), Content("dlgbig"), 200000);
     const std::string file = top + "/" + Name("dlgfile");
-    WriteRepeated(file, Content("dlgfile"), 9000);
+    WriteMarkerFile(file, Content("dlgfile"), 9000);
     const std::string keptMarker = UniqueMarker("dlgkept");
-    WriteRepeated(top + "/kept.txt", keptMarker, 5000);
+    WriteMarkerFile(top + "/kept.txt", keptMarker, 5000);
     ::sync();
 
     std::vector<std::string> all = contents_;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 namespace knr::forensic {
@@ -94,6 +95,18 @@ std::string UniqueMarker(std::string_view tag) {
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(rng()));
     return std::string(tag) + "_" + hex;
+}
+
+std::string RepeatedMarker(std::string_view marker, size_t size) {
+    std::string content;
+    while (content.size() < size) (content += marker) += '\n';
+    content.resize(size);
+    return content;
+}
+
+void WriteMarkerFile(const std::string& path, std::string_view marker, size_t size) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << RepeatedMarker(marker, size);
 }
 
 std::unique_ptr<LoopImage> LoopImage::Create(std::string_view fsType, int sizeMiB, std::string* error) {

@@ -3,6 +3,7 @@
 // what must not remain (markers as ASCII and as UTF-16LE).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ std::string FsTypeTestName(std::string_view fsType);
 
 // A marker no file system holds by chance: tag plus random hex digits.
 std::string UniqueMarker(std::string_view tag);
+
+// The marker repeated, one a line, cut at size bytes: a file content a scan finds in any block.
+std::string RepeatedMarker(std::string_view marker, size_t size);
+// Writes a file of RepeatedMarker(marker, size) at path, making its folders first.
+void WriteMarkerFile(const std::string& path, std::string_view marker, size_t size);
 
 class LoopImage {
 public:

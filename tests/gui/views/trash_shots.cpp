@@ -3,9 +3,8 @@
 // folder, one row cleared, so the totals show a part of the trash.
 // Usage: knr_trash_shots OUTPUT_FOLDER SUFFIX   (file "trash-<SUFFIX>.png")
 #include <QApplication>
-#include <QPixmap>
-#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +13,7 @@
 #include "foundation/text_service.h"
 #include "recycle/recycle_bin_dialog.h"
 #include "ui/recycle_bin_dialog.h"
+#include "window_shot.h"
 
 namespace {
 
@@ -52,43 +52,23 @@ bool Shoot(const std::string& file) {
     window.RefreshMarks();
     window.resize(700, 560);
     window.show();
-    QApplication::processEvents();
-    const bool saved = window.grab().save(QString::fromStdString(file), "PNG");
-    if (!saved) std::fprintf(stderr, "could not write %s\n", file.c_str());
-    return saved;
+    return knr::shots::SaveShot(window, file);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: knr_trash_shots OUTPUT_FOLDER SUFFIX\n");
-        return 2;
-    }
-    const std::string out = argv[1];
-    const std::string suffix = argv[2];
-    fs::create_directories(out);
-    const std::string scratch = fs::temp_directory_path() / ("knr-trash-shots-" + std::to_string(::getpid()));
+    const std::optional<knr::shots::ShotsRun> run = knr::shots::StartShots(argc, argv, "knr_trash_shots");
+    if (!run) return 2;
+    const std::string& scratch = run->scratch;
     fs::create_directories(scratch + "/data");
     std::ofstream(scratch + "/mounts") << "fixture-c " << scratch << " ext4 rw 0 0\n";
-    std::ofstream(scratch + "/machine.reg") << "Windows Registry Editor Version 5.00\n\n"
-                                               "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                                               "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR
-                                               "\"\n"
-                                               "\"KNRResource.dll\"=\"" KNR_BIN_DIR
-                                               "\"\n\n"
-                                               "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Shredding]\n"
-                                               "\"ShredAlgo\"=dword:00000003\n";
-    ::setenv("KNR_MACHINE_HIVE", (scratch + "/machine.reg").c_str(), 1);
-    ::setenv("KNR_USER_HIVE", (scratch + "/user.reg").c_str(), 1);
+    knr::shots::WriteModuleHive(scratch,
+                                "\n[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Shredding]\n"
+                                "\"ShredAlgo\"=dword:00000003\n");
     ::setenv("KNR_MOUNT_TABLE", (scratch + "/mounts").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     FillTrash(scratch + "/data/Trash");
-    QApplication application(argc, argv);
-    knr::TextService::Instance();
-    const bool ok = Shoot(out + "/trash-" + suffix + ".png");
-    knr::TextService::Destroy();
-    fs::remove_all(scratch);
-    return ok ? 0 : 1;
+    const knr::shots::Offscreen application(argc, argv, scratch);
+    return Shoot(run->out + "/trash-" + run->suffix + ".png") ? 0 : 1;
 }

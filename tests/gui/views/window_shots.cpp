@@ -3,12 +3,9 @@
 // job, the wait window, the summary after a job with errors and after a clean one, and the
 // offer to remove earlier versions (snapshots) that closes an interactive shred job.
 // Usage: knr_window_shots OUTPUT_FOLDER SUFFIX   (files "<window>-<SUFFIX>.png")
-#include <QApplication>
-#include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 
 #include "foundation/text_service.h"
@@ -19,16 +16,14 @@
 #include "ui/progress_dialog.h"
 #include "ui/summary_dialog.h"
 #include "ui/wait_window.h"
+#include "window_shot.h"
 
 namespace {
 
 bool Save(QWidget& window, const std::string& file) {
     window.show();
     window.adjustSize();
-    QApplication::processEvents();
-    const bool saved = window.grab().save(QString::fromStdString(file), "PNG");
-    if (!saved) std::fprintf(stderr, "could not write %s\n", file.c_str());
-    return saved;
+    return knr::shots::SaveShot(window, file);
 }
 
 bool ShootProgress(const std::string& file) {
@@ -95,34 +90,19 @@ bool ShootPreviousVersions(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: knr_window_shots OUTPUT_FOLDER SUFFIX\n");
-        return 2;
-    }
-    const std::string out = argv[1];
-    const std::string suffix = argv[2];
-    std::filesystem::create_directories(out);
-    const std::string scratch = std::filesystem::temp_directory_path() / ("knr-shots-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(scratch);
-    if (std::getenv("KNR_MACHINE_HIVE") == nullptr) {
-        std::ofstream(scratch + "/machine.reg") << "Windows Registry Editor Version 5.00\n\n"
-                                                   "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                                                   "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR
-                                                   "\"\n"
-                                                   "\"KNRResource.dll\"=\"" KNR_BIN_DIR "\"\n";
-        ::setenv("KNR_MACHINE_HIVE", (scratch + "/machine.reg").c_str(), 1);
-    }
-    ::setenv("KNR_USER_HIVE", (scratch + "/user.reg").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    knr::TextService::Instance();
+    const std::optional<knr::shots::ShotsRun> run = knr::shots::StartShots(argc, argv, "knr_window_shots");
+    if (!run) return 2;
+    const std::string& out = run->out;
+    const std::string& suffix = run->suffix;
+    // A machine hive named in the environment is used as it is.
+    if (std::getenv("KNR_MACHINE_HIVE") == nullptr) knr::shots::WriteModuleHive(run->scratch);
+    ::setenv("KNR_USER_HIVE", (run->scratch + "/user.reg").c_str(), 1);
+    const knr::shots::Offscreen application(argc, argv, run->scratch);
     const std::string logPath = "/home/user/.local/share/Tolvane/Kelnor Shredder/Logs/2026-12-15 21-04-09.html";
     bool ok = ShootProgress(out + "/progress-" + suffix + ".png");
     ok = ShootWait(out + "/wait-" + suffix + ".png") && ok;
     ok = ShootSummary(out + "/summary-errors-" + suffix + ".png", logPath, true, true) && ok;
     ok = ShootSummary(out + "/summary-success-" + suffix + ".png", "", true, false) && ok;
     ok = ShootPreviousVersions(out + "/previous-versions-" + suffix + ".png") && ok;
-    knr::TextService::Destroy();
-    std::filesystem::remove_all(scratch);
     return ok ? 0 : 1;
 }

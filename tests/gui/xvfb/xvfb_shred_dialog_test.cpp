@@ -3,13 +3,9 @@
 // closes it, and the program ends with -1 leaving a log that verifies; "/sk" with Escape
 // shreds nothing, writes no log and ends with 100.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "gui/xvfb/virtual_display.h"
 #include "integration/cli/cli_sandbox.h"
@@ -31,16 +27,7 @@ protected:
         return sandbox_.Start(args, sandbox_.Root() + "/out.txt", {"DISPLAY=" + display_.Name()});
     }
     // The program's exit code; a program still running after 60 seconds is killed (-1).
-    static int Finish(pid_t pid) {
-        for (int i = 0; i < 600; ++i) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return -1;
-    }
+    static int Finish(pid_t pid) { return test::CliSandbox::Wait(pid, 60); }
     std::string Write(const std::string& name, const std::string& content) {
         const std::string path = sandbox_.Work() + "/" + name;
         std::ofstream(path) << content;

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <thread>
 
 extern char** environ;
 
@@ -38,6 +40,10 @@ void CliSandbox::UseEngine(Engine engine, const std::string& logFolder) {
                     "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Kelnor Shredder\\Settings]\n"
                     "\"LogPath\"=\"" +
                     (logFolder.empty() ? Logs() : logFolder) + "\"\n");
+}
+
+void CliSandbox::AddMachineSettings(const std::string& sections) {
+    temp_.Write("machine.reg", ReadFile(temp_ / "machine.reg") + "\n" + sections);
 }
 
 std::vector<std::string> CliSandbox::Environment(const std::vector<std::string>& extra) const {
@@ -122,6 +128,17 @@ int CliSandbox::Wait(pid_t pid) {
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int CliSandbox::Wait(pid_t pid, int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
 }
 
 std::vector<std::string> CliSandbox::LogFiles() const {

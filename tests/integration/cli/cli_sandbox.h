@@ -33,6 +33,8 @@ public:
 
     // Writes the hives with the engine's folder and the log folder.
     void UseEngine(Engine engine, const std::string& logFolder = {});
+    // Appends hive sections (".reg" text) to the machine hive; UseEngine starts it anew.
+    void AddMachineSettings(const std::string& sections);
     // The environment of a run; extra entries "NAME=value" are added.
     std::vector<std::string> Environment(const std::vector<std::string>& extra = {}) const;
     knr::testing::CommandResult Run(const std::vector<std::string>& args,
@@ -49,6 +51,9 @@ public:
                 const std::vector<std::string>& extra = {}) const;
     // Waits for the process; answers the exit status, or 128 + the signal that ended it.
     static int Wait(pid_t pid);
+    // Waits at most seconds; a program still running then is killed and the answer is -1.
+    // Otherwise the exit status, or -1 when a signal ended it.
+    static int Wait(pid_t pid, int seconds);
 
     // The ".html" files in the log folder.
     std::vector<std::string> LogFiles() const;

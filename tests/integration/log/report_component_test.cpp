@@ -2,7 +2,13 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <iterator>
+#include <latch>
+#include <thread>
 
 #include "catalog_texts.h"
 #include "log/log_hash.h"
@@ -50,6 +56,23 @@ protected:
         log->NotePreviousVersions();
         log->Finish();
         return path;
+    }
+    // A component of the registered module holding records records and values values of 100
+    // bytes; its version names it.
+    static std::unique_ptr<ReportComponent> Companion(const std::string& name, int records, int values = 0) {
+        auto report = ReportComponent::CreateFromModule(kModule);
+        if (!report) return nullptr;
+        report->BeginReport("Shredder", name);
+        const std::string section = report->AddSection("padding").value_or("");
+        for (int i = 0; i < values; ++i)
+            report->AddValue(section, "text", "v" + std::to_string(i), std::string(100, 'x'));
+        for (int i = 0; i < records; ++i) {
+            report->AddRecord({"file", "/home/u/" + name + std::to_string(i), "File Shredding", "C:", 0, "Successful"});
+        }
+        return report;
+    }
+    static long EntriesIn(const std::filesystem::path& folder) {
+        return std::distance(std::filesystem::directory_iterator(folder), {});
     }
 };
 
@@ -128,6 +151,66 @@ TEST_F(ReportComponentTest, OutputOptionChoosesBetweenOverwritingAndNewNames) {
     ASSERT_TRUE(second.load_file((root_ / "named(1).xml").c_str()));
     EXPECT_EQ(first.child("report").child("records").attribute("count").as_int(), 3);
     EXPECT_EQ(second.child("report").child("records").attribute("count").as_int(), 4);
+}
+
+// Two logs saving one companion at once each write a temporary file of their own: the
+// companion is one of the two, whole, and nothing else is left beside it.
+TEST_F(ReportComponentTest, TwoSavesOfOneCompanionAtOnceLeaveOneWholeCompanion) {
+    const std::filesystem::path folder = root_ / "shared";
+    std::filesystem::create_directories(folder);
+    const std::string target = (folder / "both.xml").string();
+    for (int round = 0; round < 6; ++round) {
+        const std::unique_ptr<ReportComponent> reports[] = {Companion("first", 30000), Companion("second", 20000)};
+        ASSERT_TRUE(reports[0] && reports[1]);
+        bool saved[2] = {false, false};
+        std::latch start(2);
+        auto save = [&](int i) {
+            start.arrive_and_wait();
+            saved[i] = reports[i]->SaveReport(target);
+        };
+        std::thread first(save, 0);
+        std::thread second(save, 1);
+        first.join();
+        second.join();
+        EXPECT_TRUE(saved[0] && saved[1]) << "round " << round;
+        pugi::xml_document xml;
+        const pugi::xml_parse_result parsed = xml.load_file(target.c_str());
+        ASSERT_TRUE(parsed) << "round " << round << ": " << parsed.description();
+        const pugi::xml_node report = xml.child("report");
+        const int expected = std::string(report.attribute("version").value()) == "first" ? 30000 : 20000;
+        const pugi::xml_node records = report.child("records");
+        EXPECT_EQ(records.attribute("count").as_int(), expected) << "round " << round;
+        const auto children = records.children("record");
+        EXPECT_EQ(std::distance(children.begin(), children.end()), expected) << "round " << round;
+        EXPECT_EQ(EntriesIn(folder), 1) << "round " << round;
+    }
+}
+
+// A companion that cannot be written in full, or not put in place, leaves the companion
+// before it untouched and no temporary file behind.
+TEST_F(ReportComponentTest, FailedSaveKeepsTheCompanionBeforeAndLeavesNoTemporaryFile) {
+    const std::filesystem::path folder = root_ / "failing";
+    std::filesystem::create_directories(folder / "folder.xml");
+    const std::string kept = (folder / "kept.xml").string();
+    ASSERT_TRUE(Companion("old", 1)->SaveReport(kept));
+    const std::string before = ReadFile(kept);
+    // Its records fit under the file size limit, its header values do not.
+    const std::unique_ptr<ReportComponent> larger = Companion("new", 5, 200);
+    ASSERT_TRUE(larger);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{8192, limit.rlim_max};
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool savedOverLimit = larger->SaveReport(kept);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(savedOverLimit);
+    EXPECT_EQ(ReadFile(kept), before);
+    EXPECT_FALSE(larger->SaveReport((folder / "folder.xml").string()));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "folder.xml"));
+    EXPECT_EQ(EntriesIn(folder), 2);
+    EXPECT_TRUE(larger->SaveReport(kept));
 }
 
 TEST_F(ReportComponentTest, MissingComponentStillWritesTheLog) {

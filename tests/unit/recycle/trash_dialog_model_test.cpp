@@ -75,6 +75,11 @@ TEST(TrashMethodChoiceTest, ButtonsAndMethods) {
         EXPECT_EQ(ChosenAlgorithm(MethodChoice::Zero, c.preset), 0);
         EXPECT_EQ(ChosenAlgorithm(MethodChoice::Eight, c.preset), 8);
     }
+    for (const MethodChoice choice : {MethodChoice::Zero, MethodChoice::Preset, MethodChoice::Eight}) {
+        EXPECT_EQ(MethodOfButton(MethodButton(choice)), choice);
+    }
+    EXPECT_EQ(MethodButton(MethodChoice::Eight), 1054);
+    EXPECT_EQ(MethodOfButton(1001), std::nullopt);
 }
 
 TEST_F(TrashDialogModelTest, EveryRowMarkedEmptiesWhatWasListedOnly) {
