@@ -21,8 +21,10 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-truncate -s 2G "$work/image"
-mkfs.ext4 -q -F -N 200000 "$work/image"
+# Room for the tree of a million files (inodes) beside the 512 MiB file; the inode tables are
+# written now, so no background initialisation runs during the measurements.
+truncate -s 3G "$work/image"
+mkfs.ext4 -q -F -N 1100000 -E lazy_itable_init=0,lazy_journal_init=0 "$work/image"
 mkdir "$work/mnt"
 mount -o loop "$work/image" "$work/mnt"
 "$build/bench/knr_shred_bench" "$work/mnt" "$build/bin/knr_shred_driver" "$@"

@@ -1,8 +1,10 @@
 // Side-by-side benchmark of the shredding engine on one loop-mounted file system: a 512 MiB
 // file (one random pass, one zero pass, three passes) against coreutils shred, srm, wipe,
-// scrub and the physical limit of dd with conv=fdatasync; 5,000 files of 4 KiB against
-// shred -u; and the engine's peak memory on trees of 1,000 and 100,000 files. Every peer runs
-// as its own process on a freshly written copy of the same data; ratios are printed.
+// scrub and the physical limit of dd with conv=fdatasync; 5,000 files of 4 KiB and 20,000
+// files of 0-64 KiB against shred -u (on every tenth file of the larger set); trees of 1,000
+// to 1,000,000 empty or tiny files: the counting walk against find | wc -l, the shredding,
+// and the engine's peak memory in both. Every peer runs as its own process on a freshly
+// written copy of the same data; ratios are printed with their targets.
 // Usage: knr_shred_bench MOUNT_DIR SHRED_DRIVER [--quick]
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,13 +70,17 @@ void MakeFile(const std::string& path, size_t size) {
     ::close(fd);
 }
 
-std::vector<std::string> MakeTree(const std::string& dir, int files, size_t size) {
+// Sizes of the mixed set: 0 to 64 KiB, spread by a fixed multiplicative hash of the index.
+size_t MixedSize(int index) { return static_cast<size_t>((static_cast<uint64_t>(index) * 2654435761u) % 65537u); }
+
+std::vector<std::string> MakeTree(const std::string& dir, int files, const std::function<size_t(int)>& sizeOf) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::vector<std::string> paths;
-    std::string content(size, 'T');
+    std::string content(65536, 'T');
     for (int i = 0; i < files; ++i) {
         const std::string path = dir + "/f" + std::to_string(i);
+        const size_t size = std::min(sizeOf(i), content.size());
         const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
         if (size > 0 && ::write(fd, content.data(), size) != static_cast<ssize_t>(size)) std::perror("write");
         ::close(fd);
@@ -81,6 +88,85 @@ std::vector<std::string> MakeTree(const std::string& dir, int files, size_t size
     }
     ::sync();
     return paths;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The driver's "peak_memory_kib" line in its output file, or -1.
+long PeakOf(const std::string& report) {
+    long peak = -1;
+    std::ifstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("peak_memory_kib ", 0) == 0) peak = std::atol(line.c_str() + 16);
+    }
+    return peak;
+}
+
+// One random pass over a folder of small files: knrshred (median of 3 runs, each on a fresh
+// tree) against one run of shred -n 1 -u on the same tree, or on every step-th file of it
+// (shred syncs every file several times: its files per second do not depend on how many
+// files it is given, and a large set would take it many minutes).
+void SmallFiles(const std::string& tree, const std::string& driver, int files, int step, const char* what,
+                const std::function<size_t(int)>& sizeOf) {
+    std::vector<double> knr;
+    for (int run = 0; run < 3; ++run) {
+        MakeTree(tree, files, sizeOf);
+        const Run r = Measure({driver, "-m", "1", tree});
+        if (r.status != 0) std::fprintf(stderr, "knrshred failed (%d) on %s\n", r.status, what);
+        knr.push_back(r.seconds);
+    }
+    std::vector<std::string> shredArgs = {"shred", "-n", "1", "-u"};
+    const std::vector<std::string> paths = MakeTree(tree, files, sizeOf);
+    for (size_t i = 0; i < paths.size(); i += static_cast<size_t>(step)) shredArgs.push_back(paths[i]);
+    const int shredFiles = static_cast<int>(shredArgs.size()) - 4;
+    const Run shred = Measure(shredArgs);
+    std::filesystem::remove_all(tree);
+    const double seconds = Median(knr);
+    const double knrRate = files / seconds;
+    const double shredRate = shredFiles / shred.seconds;
+    std::printf("%d %s, one random pass\n", files, what);
+    std::printf("  knrshred          %8.3f s  %10.0f files/s  (median of 3)\n", seconds, knrRate);
+    std::printf("  shred -n 1 -u     %8.3f s  %10.0f files/s  (%d files)\n", shred.seconds, shredRate, shredFiles);
+    std::printf("  ratio of files/s knrshred / shred -u  %8.1f  [>= 50]\n", knrRate / shredRate);
+}
+
+// files empty or tiny files (every eighth holds 16 bytes) in folders of 1,000.
+void MakeWideTree(const std::string& dir, int files) {
+    std::filesystem::remove_all(dir);
+    for (int i = 0; i < files; ++i) {
+        const std::string folder = dir + "/d" + std::to_string(i / 1000);
+        if (i % 1000 == 0) std::filesystem::create_directories(folder);
+        const int fd = ::open((folder + "/f" + std::to_string(i % 1000)).c_str(), O_CREAT | O_WRONLY, 0600);
+        if (i % 8 == 0 && ::write(fd, "tiny file 16 B..", 16) != 16) std::perror("write");
+        ::close(fd);
+    }
+    ::sync();
+}
+
+// The engine's counting walk alone (the driver stops the job once the total is announced)
+// against find | wc -l, alternating, medians of 3; then the shredding of the whole tree.
+void WideTree(const std::string& tree, const std::string& driver, const std::string& report, int files) {
+    MakeWideTree(tree, files);
+    std::vector<double> count;
+    std::vector<double> find;
+    long countPeak = -1;
+    for (int run = 0; run < 3; ++run) {
+        find.push_back(Measure({"sh", "-c", "find '" + tree + "' | wc -l"}).seconds);
+        const Run r = Measure({driver, "--count-only", "--peak-memory", "-m", "0", tree}, report);
+        if (r.status != 0) std::fprintf(stderr, "counting walk failed (%d)\n", r.status);
+        count.push_back(r.seconds);
+        countPeak = std::max(countPeak, PeakOf(report));
+    }
+    const Run shred = Measure({driver, "--peak-memory", "-m", "0", tree}, report);
+    const double walk = Median(count);
+    const double found = Median(find);
+    std::printf("  %7d files  counting walk %7.3f s, find | wc -l %7.3f s, ratio %5.2f [>= 1]  peak RSS %7ld KiB\n",
+                files, walk, found, found / walk, countPeak);
+    std::printf("  %7d files  shredded      %7.3f s  %8.0f files/s  exit %d              peak RSS %7ld KiB\n", files,
+                shred.seconds, files / shred.seconds, shred.status, PeakOf(report));
 }
 
 // The median wall time of runs of argv, each on a fresh file.
@@ -155,37 +241,22 @@ int main(int argc, char** argv) {
     std::printf("  knrshred 1 random pass time / shred -n 1 -u time   %6.3f  [<= 0.6]\n", knr1 / shred1);
     std::printf("  knrshred 1 random pass bandwidth / dd bandwidth    %6.3f  [>= 0.85]\n", dd / knr1);
     std::printf("  knrshred zero pass bandwidth / dd bandwidth        %6.3f  [>= 0.9]\n", dd / knr0);
-    std::printf("  the same with the file kept (/leave), as dd keeps it  %6.3f  %6.3f\n", dd / keep1, dd / keep0);
+    std::printf("  the same with the file kept (/leave), as dd keeps it  %6.3f  %6.3f  [>= 0.9]\n", dd / keep1,
+                dd / keep0);
     std::printf("  knrshred 3 passes time / shred -n 3 -u time        %6.3f\n", knr3 / shred3);
     std::printf("  knrshred 1 pass time / srm -ll, wipe -Q 1, scrub   %6.3f %6.3f %6.3f\n", knr1 / srm1, knr1 / wipe1,
                 knr1 / scrub1);
     // wipe writes about 3 MiB/s here, so its three-pass run (minutes) is left out.
     std::printf("  knrshred 3 passes time / scrub usarmy              %6.3f\n", knr3 / scrub3);
 
-    const int smallFiles = quick ? 500 : 5000;
     const std::string tree = dir + "/small";
-    MakeTree(tree, smallFiles, 4096);
-    const Run knrSmall = Measure({driver, "-m", "1", tree});
-    std::vector<std::string> shredArgs = {"shred", "-n", "1", "-u"};
-    for (const std::string& path : MakeTree(tree, smallFiles, 4096)) shredArgs.push_back(path);
-    const Run shredSmall = Measure(shredArgs);
-    std::filesystem::remove_all(tree);
-    std::printf("%d files of 4 KiB, one random pass\n", smallFiles);
-    std::printf("  knrshred          %8.3f s  %10.0f files/s\n", knrSmall.seconds, smallFiles / knrSmall.seconds);
-    std::printf("  shred -n 1 -u     %8.3f s  %10.0f files/s\n", shredSmall.seconds, smallFiles / shredSmall.seconds);
-    std::printf("  ratio of files/s knrshred / shred -u  %8.1f  [>= 20]\n", shredSmall.seconds / knrSmall.seconds);
+    const int smallFiles = quick ? 500 : 5000;
+    SmallFiles(tree, driver, smallFiles, 1, "files of 4 KiB", [](int) { return size_t{4096}; });
+    SmallFiles(tree, driver, quick ? 2000 : 20000, 10, "files of 0-64 KiB mixed", MixedSize);
 
-    std::printf("Peak memory of the engine (method 0, files of 1 byte; the driver's own high-water mark)\n");
-    const std::string report = dir + "/../memory.txt";
-    for (int files : {1000, quick ? 10000 : 100000}) {
-        MakeTree(tree, files, 1);
-        const Run run = Measure({driver, "--peak-memory", "-m", "0", tree}, report);
-        long peak = -1;
-        std::ifstream in(report);
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("peak_memory_kib ", 0) == 0) peak = std::atol(line.c_str() + 16);
-        }
-        std::printf("  %7d files   peak RSS %7ld KiB   %8.3f s   exit %d\n", files, peak, run.seconds, run.status);
+    std::printf("Trees of empty and tiny files (method 0; peak RSS is the driver's own high-water mark)\n");
+    for (int files : {1000, quick ? 10000 : 100000, quick ? 100000 : 1000000}) {
+        WideTree(tree, driver, dir + "/../memory.txt", files);
     }
     std::filesystem::remove_all(tree);
     return 0;

@@ -136,8 +136,13 @@ OpenedFile OpenForOverwrite(int dirFd, const char* name, const EntryInfo& info, 
         return opened;
     }
     opened.fd.Reset(fd);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != info.device) {
+    if (const int error = StatEntry(fd, "", opened.info); error != 0) {
+        opened.fd.Reset();
+        opened.result = kKnrShredAccessDenied;
+        opened.systemError = error;
+        return opened;
+    }
+    if (opened.info.kind != EntryKind::RegularFile || opened.info.device != info.device) {
         opened.fd.Reset();
         opened.result = kKnrShredSpecialFile;
         return opened;

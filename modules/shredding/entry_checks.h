@@ -51,6 +51,8 @@ bool OnCopyOnWriteFileSystem(int fd);
 // The result of opening a regular file for overwriting.
 struct OpenedFile {
     UniqueFd fd;
+    // The opened file itself, read through fd.
+    EntryInfo info;
     int32_t result = -100;
     int32_t systemError = 0;
 };

@@ -55,8 +55,35 @@ overwrite::AlignedBuffer& PassRunner::ReadBack() {
     return *readBack_;
 }
 
-bool PassRunner::Run(const overwrite::PassPlan& plan, std::span<OverwriteItem> items, const BlockProgress& progress) {
+bool SyncItems(FileOps& ops, std::span<OverwriteItem> items) {
+    const OverwriteItem* any = nullptr;
+    size_t healthy = 0;
+    for (const OverwriteItem& item : items) {
+        if (Healthy(item)) {
+            any = &item;
+            ++healthy;
+        }
+    }
+    if (any == nullptr) return false;
+    const int rc = healthy == 1 ? ops.DataSync(any->fd) : ops.SyncFileSystem(any->fd);
+    if (rc != 0) {
+        for (OverwriteItem& item : items) Fail(item, kKnrShredSyncFailed, -rc);
+    }
+    return rc == 0 && healthy > 1;
+}
+
+bool SyncPass(FileOps& ops, std::span<OverwriteItem> items) {
+    const bool wholeFileSystem = SyncItems(ops, items);
+    for (OverwriteItem& item : items) {
+        if (Healthy(item)) ++item.passesDone;
+    }
+    return wholeFileSystem;
+}
+
+bool PassRunner::Run(const overwrite::PassPlan& plan, std::span<OverwriteItem> items, const BlockProgress& progress,
+                     LastSync lastSync) {
     if (!control_.Proceed()) return false;
+    const overwrite::Pass* lastPass = plan.passes.empty() ? nullptr : &plan.passes.back();
     for (const overwrite::Pass& pass : plan.passes) {
         if (!pass.random) FillPattern(pass);
         for (OverwriteItem& item : items) {
@@ -69,10 +96,7 @@ bool PassRunner::Run(const overwrite::PassPlan& plan, std::span<OverwriteItem> i
             }
             if (!WritePass(pass, item, progress)) return false;
         }
-        SyncPass(items);
-        for (OverwriteItem& item : items) {
-            if (Healthy(item)) ++item.passesDone;
-        }
+        if (&pass != lastPass || lastSync == LastSync::Here || plan.verify) SyncPass(ops_, items);
         if (!control_.Proceed()) return false;
     }
     if (plan.verify && !plan.passes.empty()) {
@@ -235,22 +259,6 @@ bool PassRunner::Book(OverwriteItem& item, ssize_t written, size_t length) {
     }
     item.bytesWritten += length;
     return true;
-}
-
-void PassRunner::SyncPass(std::span<OverwriteItem> items) {
-    const OverwriteItem* any = nullptr;
-    size_t healthy = 0;
-    for (const OverwriteItem& item : items) {
-        if (Healthy(item)) {
-            any = &item;
-            ++healthy;
-        }
-    }
-    if (any == nullptr) return;
-    const int rc = healthy == 1 ? ops_.DataSync(any->fd) : ops_.SyncFileSystem(any->fd);
-    if (rc != 0) {
-        for (OverwriteItem& item : items) Fail(item, kKnrShredSyncFailed, -rc);
-    }
 }
 
 // Reads the last pass back from the disk (its cached pages dropped first) and compares it

@@ -45,6 +45,16 @@ struct OverwriteItem {
     overwrite::StreamKey key;
 };
 
+// Puts what was written to items on the disk: fdatasync for one healthy item, one sync of
+// the whole file system for more; a failure marks every healthy item. Answers true when a
+// file-system sync returned 0: everything done on that file system before it, names
+// included, is then on the disk.
+bool SyncItems(FileOps& ops, std::span<OverwriteItem> items);
+
+// SyncItems after a pass, and the healthy items count the pass as done: the runner's own
+// step after every pass, and the caller's for a last pass the run left to it.
+bool SyncPass(FileOps& ops, std::span<OverwriteItem> items);
+
 class PassRunner {
 public:
     PassRunner(FileOps& ops, RunControl& control);
@@ -52,9 +62,15 @@ public:
     // Called after every block of a single-file run with the item's bytes done so far.
     using BlockProgress = std::function<void(const OverwriteItem&, uint64_t bytesOfAllPasses)>;
 
+    // Who puts the last pass on the disk: the run itself, or the caller (SyncPass), who
+    // may do it on another thread while the next files are written. A plan that verifies
+    // always syncs here: the read-back needs the pass on the disk.
+    enum class LastSync { Here, ByCaller };
+
     // Runs plan over items. Failures mark their item and drop it from later passes.
     // Answers false when the run was aborted (the items are then left as they are).
-    bool Run(const overwrite::PassPlan& plan, std::span<OverwriteItem> items, const BlockProgress& progress);
+    bool Run(const overwrite::PassPlan& plan, std::span<OverwriteItem> items, const BlockProgress& progress,
+             LastSync lastSync = LastSync::Here);
 
 private:
     bool WritePass(const overwrite::Pass& pass, OverwriteItem& item, const BlockProgress& progress);
@@ -74,7 +90,6 @@ private:
     };
     bool WriteTwoAtATime(const overwrite::Pass& pass, OverwriteItem& item, int directFd, const BlockProgress& progress);
     void FillAndWrite(const overwrite::Pass& pass, const overwrite::StreamKey& key, BlockWrite& block);
-    void SyncPass(std::span<OverwriteItem> items);
     void Verify(const overwrite::Pass& pass, OverwriteItem& item);
     void FillPattern(const overwrite::Pass& pass);
 

@@ -4,6 +4,7 @@
 //  1. KNRShredFile (exports.cpp) builds an Engine; Run plans the method's passes (overwrite
 //     library), resolves the target's folder (Locate: the protected roots are refused) and
 //     walks the target twice: once to count and to take the census of names, once to work.
+//     The count reads only folders where the folder's entry types tell it enough.
 //  2. HandleFile: a link is removed as a link, a device, FIFO or socket is reported and left;
 //     a regular file is opened without following links after the checks of entry_checks
 //     (write protection, a lease that shows another holder, still the same inode).
@@ -14,11 +15,18 @@
 //  5. PassRunner::Run: every pass over those ranges in 3 MiB blocks, then fdatasync (one
 //     file) or syncfs (a batch of small files); the last pass is read back where the method
 //     verifies.
-//  6. FlushBatch: truncate to 0, close; FinishBatchNames renames each file through ever
-//     shorter random names, syncs the folder, unlinks, syncs the folder again; the result
-//     callback gets one code per file (shared blocks and copy-on-write file systems say so).
+//  6. FlushBatch: a batch of several small files goes to the BatchPipeline, whose worker
+//     syncs its last pass, removes the batch before it, then truncates, closes and renames
+//     this one's files; the next batch's sync puts those names on the disk before they are
+//     removed (batch_pipeline.h). A single file, a kept one ("/leave"), a verified method or
+//     a batch with multiply linked files ends here: truncate, close, rename through ever
+//     shorter random names, sync the folder, unlink, sync the folder again.
+//  7. The result callback gets one code per file (shared blocks and copy-on-write file
+//     systems say so), in walk order: whatever is on its way in the pipeline is reported
+//     (Settle) before anything that comes after it, and before the walk leaves a folder.
 #include "shredding/shred_engine.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
@@ -48,28 +56,6 @@ struct Engine::Selection {
     bool keepFolders = false;
 };
 
-struct Engine::Batch {
-    int folderFd = -1;
-    std::string folderPath;
-    struct Entry {
-        UniqueFd fd;
-        std::string name;
-        std::string path;
-        uint64_t size = 0;
-        LinkCensus::Key identity;
-        Footprint footprint;
-        // The file has other names, all among the job's targets (or "/force" was given).
-        std::optional<LinkCensus::Key> linked;
-    };
-    std::vector<Entry> entries;
-    std::vector<OverwriteItem> items;
-    uint64_t bytes = 0;
-
-    bool Holds(const LinkCensus::Key& identity) const {
-        return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.identity == identity; });
-    }
-};
-
 struct Engine::Located {
     UniqueFd parentFd;
     EntryInfo parentInfo;
@@ -89,16 +75,15 @@ std::string Join(const std::string& folder, const char* name) {
 
 bool HasWildcard(const std::string& component) { return component.find_first_of("*?") != std::string::npos; }
 
-// Lengths of the successive random names: the original length, then halves down to 8.
-std::vector<size_t> RenameLengths(size_t original) {
-    std::vector<size_t> lengths;
-    size_t length = original == 0 ? 1 : original;
-    lengths.push_back(length);
-    while (length > 8) {
-        length = std::max<size_t>(8, length / 2);
-        lengths.push_back(length);
+// Whether a file system is mounted anywhere below folder.
+bool MountBelow(const std::string& folder) {
+    const std::string real = platform::RealPath(folder);
+    if (real.empty()) return true;
+    const std::string prefix = real == "/" ? real : real + "/";
+    for (const platform::FolderLandmarks::Mount& mount : platform::FolderLandmarks::Current().mountPoints) {
+        if (mount.path.size() > prefix.size() && mount.path.compare(0, prefix.size(), prefix) == 0) return true;
     }
-    return lengths;
+    return false;
 }
 
 }  // namespace
@@ -120,7 +105,7 @@ std::optional<time_t> LocalMidnight(const std::string& date) {
 }
 
 Engine::Engine(const EngineOptions& options, FileOps& ops)
-    : options_(options), ops_(ops), control_(options.abortFlag), job_(CurrentJob()) {
+    : options_(options), ops_(ops), control_(options.abortFlag), job_(CurrentJob()), batchFiles_(BatchFileCount()) {
     census_ = job_ ? job_.get() : &ownCensus_;
 }
 
@@ -161,6 +146,12 @@ int32_t Engine::Run(const std::string& path, const Selection& selection) {
     counting_ = true;
     // Without a job, the names this walk meets are all the census there is.
     recording_ = census_ == &ownCensus_;
+    // Entries are counted by their type in the folder, unless the count needs more of them
+    // (their links, their dates) or a mount below the walk could hold a file of another
+    // file system, which is not counted.
+    const std::string walked = where.pattern ? (where.parentPath.empty() ? "." : where.parentPath)
+                                             : Join(where.parentPath, where.name.c_str());
+    countByType_ = !recording_ && effective.mode != Selection::Mode::OlderThan && !MountBelow(walked);
     WalkTop(where, effective);
     recording_ = false;
     if (census_ == &ownCensus_) ownCensus_.MarkBuilt();
@@ -175,6 +166,7 @@ int32_t Engine::Run(const std::string& path, const Selection& selection) {
     counting_ = false;
     runner_.emplace(ops_, control_);
     WalkTop(where, effective);
+    Settle();
     return aborted_ ? kKnrShredAborted : firstFailure_;
 }
 
@@ -305,14 +297,16 @@ bool Engine::WalkFolder(int folderFd, const EntryInfo& folderInfo, const std::st
     while (going) {
         const dirent* entry = dir.Next();
         if (entry == nullptr) break;
-        going = VisitEntry(folderFd, folderInfo, folderPath, entry->d_name, selection, top, batch);
+        going = VisitEntry(folderFd, folderInfo, folderPath, entry->d_name, entry->d_type, selection, top, batch);
     }
     FlushBatch(batch);
+    // The folder's files are all removed (or reported) before the walk leaves it.
+    Settle();
     return !aborted_;
 }
 
 bool Engine::VisitEntry(int folderFd, const EntryInfo& folderInfo, const std::string& folderPath, const char* name,
-                        const Selection& selection, bool top, Batch& batch) {
+                        unsigned char type, const Selection& selection, bool top, Batch& batch) {
     if (!counting_ && control_.Aborted()) {
         FlushBatch(batch);
         aborted_ = true;
@@ -321,6 +315,11 @@ bool Engine::VisitEntry(int folderFd, const EntryInfo& folderInfo, const std::st
     if (top && selection.mode == Selection::Mode::Pattern) {
         if (::fnmatch(selection.pattern.c_str(), name, 0) != 0) return true;
         matched_ = true;
+    }
+    // The count takes the folder's own word for what an entry is: only folders need a look.
+    if (counting_ && countByType_ && type != DT_UNKNOWN && type != DT_DIR) {
+        ++total_;
+        return true;
     }
     const std::string path = Join(folderPath, name);
     EntryInfo info;
@@ -338,6 +337,8 @@ bool Engine::VisitEntry(int folderFd, const EntryInfo& folderInfo, const std::st
         if (!counting_) Report(path, kKnrShredOtherFileSystem, EXDEV);
         return true;
     }
+    // A file of this walk already renamed away and waiting for its removal.
+    if (!counting_ && pipeline_.Carries({static_cast<uint64_t>(info.device), info.inode})) return true;
     if (info.kind == EntryKind::Folder) {
         if (!counting_) FlushBatch(batch);
         Selection inner = selection;
@@ -375,19 +376,19 @@ bool Engine::HandleFile(int folderFd, const std::string& folderPath, const char*
             break;
     }
     const LinkCensus::Key identity{static_cast<uint64_t>(info.device), info.inode};
-    // Another name of this file waiting in the batch is finished first: its open descriptor
-    // would make this one look in use, and this one may need no passes once it is done.
-    if (info.links > 1 && batch.Holds(identity)) FlushBatch(batch);
+    // Another name of this file waiting in the batch, or on its way, is finished first: its
+    // open descriptor would make this one look in use, and this one may need no passes once
+    // it is done.
+    if (info.links > 1) {
+        if (batch.Holds(identity)) FlushBatch(batch);
+        Settle();
+    }
     OpenedFile opened = OpenForOverwrite(folderFd, name, info, (options_.flags & kKnrShredForce) != 0);
     if (opened.result != kKnrShredOk) {
         ReportDone(path, opened.result, opened.systemError, nullptr);
         return true;
     }
-    EntryInfo now;
-    if (const int error = StatEntry(opened.fd.Get(), "", now); error != 0) {
-        ReportDone(path, kKnrShredAccessDenied, error, nullptr);
-        return true;
-    }
+    const EntryInfo& now = opened.info;
     Batch::Entry entry{std::move(opened.fd), name, path, now.size, identity, {}, std::nullopt};
     bool overwrite = true;
     if (const int32_t names = CheckNames(now, overwrite, entry.linked); names != kKnrShredOk) {
@@ -407,7 +408,7 @@ bool Engine::HandleFile(int folderFd, const std::string& folderPath, const char*
     batch.entries.push_back(std::move(entry));
     batch.items.push_back(std::move(item));
     batch.bytes += batch.items.back().length;
-    if (alone || batch.entries.size() >= kBatchFiles || batch.bytes >= kBatchBytes) FlushBatch(batch);
+    if (alone || batch.entries.size() >= batchFiles_ || batch.bytes >= kBatchBytes) FlushBatch(batch);
     return !aborted_;
 }
 
@@ -434,7 +435,7 @@ void Engine::ShredFolderTree(int parentFd, const EntryInfo& parentInfo, const st
     }
     folder.Reset();
     std::string current = name;
-    const int renameError = RenameAway(parentFd, current);
+    const int renameError = RenameAway(ops_, parentFd, current);
     const int rc = ops_.Remove(parentFd, current.c_str(), true);
     ops_.SyncFolder(parentFd);
     if (rc != 0) {
@@ -446,7 +447,7 @@ void Engine::ShredFolderTree(int parentFd, const EntryInfo& parentInfo, const st
 
 void Engine::RemoveLink(int folderFd, const std::string& path, const char* name) {
     std::string current = name;
-    const int renameError = RenameAway(folderFd, current);
+    const int renameError = RenameAway(ops_, folderFd, current);
     const int rc = ops_.Remove(folderFd, current.c_str(), false);
     ops_.SyncFolder(folderFd);
     if (rc != 0) {
@@ -456,121 +457,88 @@ void Engine::RemoveLink(int folderFd, const std::string& path, const char* name)
     }
 }
 
-// Overwrites the batch, then (unless kept) truncates, renames and removes its files.
+// Overwrites the batch, then (unless kept) truncates, renames and removes its files: here,
+// or for a batch of several files on the pipeline's worker while the walk goes on.
 void Engine::FlushBatch(Batch& batch) {
     if (batch.entries.empty()) return;
     lastPercent_ = -1;
+    const bool pipelined = batch.items.size() > 1 && !plan_.verify &&
+                           (options_.flags & kKnrShredLeave) == 0 && !batch.Linked();
+    // Whatever is on its way is reported before anything of this batch.
+    if (!pipelined) Settle();
     const bool single = batch.items.size() == 1;
     const PassRunner::BlockProgress progress = [this](const OverwriteItem& item, uint64_t bytes) {
         ProgressOfBlock(item, bytes);
     };
     const bool completed =
-        runner_->Run(plan_, batch.items, single ? progress : PassRunner::BlockProgress{}) && !control_.Aborted();
+        runner_->Run(plan_, batch.items, single ? progress : PassRunner::BlockProgress{},
+                     pipelined ? PassRunner::LastSync::ByCaller : PassRunner::LastSync::Here) &&
+        !control_.Aborted();
     if (!completed) {
+        Settle();
+        batch.aborted = true;
+        ReportBatch(batch);
+    } else if (pipelined) {
+        for (const std::unique_ptr<Batch>& finished : pipeline_.Submit(batch)) ReportBatch(*finished);
+    } else {
+        EndInPlace(batch);
+        ReportBatch(batch);
+    }
+    batch.Clear();
+}
+
+// The end of a batch on this thread: truncation, with "/leave" a sync of it, else the names
+// (renamed, the folder synced, removed, the folder synced again).
+void Engine::EndInPlace(Batch& batch) {
+    const bool leave = (options_.flags & kKnrShredLeave) != 0;
+    for (size_t i = 0; i < batch.entries.size(); ++i) {
+        if (batch.items[i].result == kKnrShredOk && batch.entries[i].linked) {
+            census_->MarkOverwritten(*batch.entries[i].linked);
+        }
+    }
+    TruncateOverwritten(ops_, batch, leave);
+    if (leave) SyncItems(ops_, batch.items);
+    CloseFiles(batch);
+    if (leave) return;
+    RenameOverwritten(ops_, batch);
+    ops_.SyncFolder(batch.folderFd);
+    RemoveRenamed(ops_, batch);
+    ops_.SyncFolder(batch.folderFd);
+}
+
+// Reports every file of a finished batch in walk order. A stopped batch keeps its files: a
+// file the run never wrote to is untouched (not started), the others are aborted.
+void Engine::ReportBatch(Batch& batch) {
+    if (batch.aborted) {
         aborted_ = true;
         for (size_t i = 0; i < batch.entries.size(); ++i) {
             OverwriteItem& item = batch.items[i];
             GiveBack(ops_, item, batch.entries[i].size, batch.entries[i].footprint);
-            // A file of the batch that the run never wrote to is untouched: not started.
             if (item.result == kKnrShredOk)
                 item.result = item.bytesWritten == 0 ? kKnrShredNotStarted : kKnrShredAborted;
-            ReportDone(batch.entries[i].path, item.result, item.systemError, &item);
+            Emit(batch.entries[i].path, item.result, item.systemError, &item);
         }
-        batch.entries.clear();
-        batch.items.clear();
-        batch.bytes = 0;
         return;
     }
-    const bool leave = (options_.flags & kKnrShredLeave) != 0;
-    for (size_t i = 0; i < batch.entries.size(); ++i) {
-        OverwriteItem& item = batch.items[i];
-        if (item.result != kKnrShredOk) {
-            // The file stays: with its own size, and without blocks the attempt gave it.
-            GiveBack(ops_, item, batch.entries[i].size, batch.entries[i].footprint);
-            continue;
-        }
-        if (batch.entries[i].linked) census_->MarkOverwritten(*batch.entries[i].linked);
-        const int rc = ops_.Truncate(item.fd, leave ? static_cast<off_t>(batch.entries[i].size) : 0);
-        if (rc != 0) {
-            item.result = kKnrShredWriteFailed;
-            item.systemError = -rc;
-        }
-    }
-    if (leave && !batch.items.empty()) {
-        const int rc = single ? ops_.DataSync(batch.items[0].fd) : ops_.SyncFileSystem(batch.items[0].fd);
-        if (rc != 0) {
-            for (OverwriteItem& item : batch.items) {
-                if (item.result == kKnrShredOk) {
-                    item.result = kKnrShredSyncFailed;
-                    item.systemError = -rc;
-                }
-            }
-        }
-    }
-    // Closed before the names go: some file systems keep an open, removed file under a
-    // hidden name of their own.
-    for (Batch::Entry& entry : batch.entries) entry.fd.Reset();
-    if (!leave) FinishBatchNames(batch);
     // Done as well as it can be, but the old data stays in blocks that another file still
     // uses, or where a copy-on-write file system put it.
     const bool copyOnWrite = OnCopyOnWriteFileSystem(batch.folderFd);
     for (size_t i = 0; i < batch.entries.size(); ++i) {
         OverwriteItem& item = batch.items[i];
-        if (item.result != kKnrShredOk) continue;
-        if (batch.entries[i].footprint.shared) {
+        if (item.result == kKnrShredOk && batch.entries[i].footprint.shared) {
             item.result = kKnrShredSharedBlocks;
-        } else if (copyOnWrite) {
+        } else if (item.result == kKnrShredOk && copyOnWrite) {
             item.result = kKnrShredCopyOnWrite;
         }
+        Emit(batch.entries[i].path, item.result, item.systemError, &item);
     }
-    for (size_t i = 0; i < batch.entries.size(); ++i) {
-        ReportDone(batch.entries[i].path, batch.items[i].result, batch.items[i].systemError, &batch.items[i]);
-    }
-    batch.entries.clear();
-    batch.items.clear();
-    batch.bytes = 0;
 }
 
-// The overwritten files get short random names, the folder is flushed, then they are removed.
-void Engine::FinishBatchNames(Batch& batch) {
-    std::vector<bool> removable(batch.entries.size(), false);
-    for (size_t i = 0; i < batch.entries.size(); ++i) {
-        OverwriteItem& item = batch.items[i];
-        if (item.result != kKnrShredOk) continue;
-        removable[i] = true;
-        const int error = RenameAway(batch.folderFd, batch.entries[i].name);
-        if (error != 0) {
-            item.result = kKnrShredRenameFailed;
-            item.systemError = error;
-        }
-    }
-    ops_.SyncFolder(batch.folderFd);
-    for (size_t i = 0; i < batch.entries.size(); ++i) {
-        if (!removable[i]) continue;
-        const int rc = ops_.Remove(batch.folderFd, batch.entries[i].name.c_str(), false);
-        if (rc != 0) {
-            batch.items[i].result = kKnrShredRemoveFailed;
-            batch.items[i].systemError = -rc;
-        }
-    }
-    ops_.SyncFolder(batch.folderFd);
-}
-
-// Renames name in folderFd through ever shorter random names; name follows the renames. A
-// taken name is retried with a new one, every fourth try a character longer. Answers 0 or
-// an errno value (the entry then keeps the name it has).
-int Engine::RenameAway(int folderFd, std::string& name) {
-    for (size_t length : RenameLengths(name.size())) {
-        int rc = -EEXIST;
-        for (int attempt = 0; attempt < kRenameAttempts && rc == -EEXIST; ++attempt) {
-            const std::string candidate =
-                overwrite::RandomName(length + static_cast<size_t>(attempt / kTriesPerNameLength));
-            rc = ops_.Rename(folderFd, name.c_str(), candidate.c_str());
-            if (rc == 0) name = candidate;
-        }
-        if (rc != 0) return -rc;
-    }
-    return 0;
+// Waits for the batches on their way and reports them, so that what comes next is reported
+// after them, and every file they held is closed and removed.
+void Engine::Settle() {
+    if (!pipeline_.Busy()) return;
+    for (const std::unique_ptr<Batch>& finished : pipeline_.Drain()) ReportBatch(*finished);
 }
 
 void Engine::ProgressOfBlock(const OverwriteItem& item, uint64_t bytes) {
@@ -585,6 +553,11 @@ void Engine::ProgressOfBlock(const OverwriteItem& item, uint64_t bytes) {
 }
 
 void Engine::ReportDone(const std::string& path, int32_t result, int32_t systemError, const OverwriteItem* item) {
+    Settle();
+    Emit(path, result, systemError, item);
+}
+
+void Engine::Emit(const std::string& path, int32_t result, int32_t systemError, const OverwriteItem* item) {
     Note(result);
     ++finished_;
     if (options_.progress != nullptr) {
@@ -598,6 +571,7 @@ void Engine::ReportDone(const std::string& path, int32_t result, int32_t systemE
 }
 
 void Engine::Report(const std::string& path, int32_t result, int32_t systemError) {
+    Settle();
     Note(result);
     if (options_.result != nullptr) options_.result(options_.target, path.c_str(), 0, result, systemError);
 }

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "shredding/batch_pipeline.h"
 #include "shredding/entry_checks.h"
 #include "shredding/file_ops.h"
 #include "knr/abi/shredding.h"
 #include "shredding/link_census.h"
 #include "shredding/pass_runner.h"
 #include "shredding/run_control.h"
+#include "shredding/small_batch.h"
 #include "overwrite/methods.h"
 
 namespace knr::shredding {
@@ -35,11 +37,7 @@ class Engine {
 public:
     // Files up to this size are overwritten together in batches.
     static constexpr uint64_t kBatchFileLimit = 1u << 20;
-    static constexpr size_t kBatchFiles = 512;
-    static constexpr uint64_t kBatchBytes = 32u << 20;
-    // Tries at a random name that is not taken yet, and how many of them share one length.
-    static constexpr int kRenameAttempts = 16;
-    static constexpr int kTriesPerNameLength = 4;
+    static constexpr uint64_t kBatchBytes = 128u << 20;
 
     Engine(const EngineOptions& options, FileOps& ops);
 
@@ -54,7 +52,6 @@ public:
 
 private:
     struct Selection;
-    struct Batch;
     struct Located;
 
     int32_t Run(const std::string& path, const Selection& selection);
@@ -67,16 +64,19 @@ private:
     bool WalkFolder(int folderFd, const EntryInfo& folderInfo, const std::string& folderPath,
                     const Selection& selection, bool top);
     bool VisitEntry(int folderFd, const EntryInfo& folderInfo, const std::string& folderPath, const char* name,
-                    const Selection& selection, bool top, Batch& batch);
+                    unsigned char type, const Selection& selection, bool top, Batch& batch);
     bool HandleFile(int folderFd, const std::string& folderPath, const char* name, const EntryInfo& info, Batch& batch);
     void ShredFolderTree(int parentFd, const EntryInfo& parentInfo, const std::string& parentPath, const char* name,
                          const EntryInfo& info, const Selection& selection);
     void RemoveLink(int folderFd, const std::string& path, const char* name);
     void FlushBatch(Batch& batch);
-    void FinishBatchNames(Batch& batch);
-    int RenameAway(int folderFd, std::string& name);
+    void EndInPlace(Batch& batch);
+    void ReportBatch(Batch& batch);
+    void Settle();
     void ProgressOfBlock(const OverwriteItem& item, uint64_t bytes);
+    // A finished entry (after what is on its way), and the same without waiting for that.
     void ReportDone(const std::string& path, int32_t result, int32_t systemError, const OverwriteItem* item);
+    void Emit(const std::string& path, int32_t result, int32_t systemError, const OverwriteItem* item);
     void Report(const std::string& path, int32_t result, int32_t systemError);
     void Note(int32_t result);
 
@@ -85,13 +85,18 @@ private:
     RunControl control_;
     overwrite::PassPlan plan_;
     std::optional<PassRunner> runner_;
+    BatchPipeline pipeline_{ops_, control_};
     // The names of multiply linked files: the job's census, or this call's own.
     std::shared_ptr<LinkCensus> job_;
     LinkCensus ownCensus_{{}};
     LinkCensus* census_ = nullptr;
     // Recording names into census_ while counting.
     bool recording_ = false;
+    // Counting entries by the type their folder tells (see Run).
+    bool countByType_ = false;
     std::string currentPath_;
+    // Files a batch may hold (BatchFileCount).
+    size_t batchFiles_ = 0;
     bool counting_ = false;
     bool aborted_ = false;
     bool matched_ = false;

@@ -1,7 +1,10 @@
 // A small driver for the shredding engine: loads "KNRShredding.dll" from beside itself (or
 // from KNR_SHRED_MODULE) and shreds its arguments as one job, printing one line per entry.
-// Usage: knr_shred_driver [-m method] [--leave] [--force] [--date YYYY-MM-DD] [--peak-memory] path...
+// Usage: knr_shred_driver [-m method] [--leave] [--force] [--date YYYY-MM-DD] [--peak-memory]
+//                         [--count-only] path...
 // --peak-memory prints "peak_memory_kib N" at the end: this process's own high-water mark.
+// --count-only stops each job as soon as the engine announces its total (the counting walk
+// alone, for the benchmark); such a stop counts as success.
 // Exit code: 0 when every target answered -100, else 1.
 #include <dlfcn.h>
 #include <unistd.h>
@@ -19,11 +22,14 @@
 namespace {
 
 int32_t announcedTotal = -1;
+bool countOnly = false;
+volatile uint8_t abortFlag = 0;
 
 void OnProgress(void*, int32_t, int32_t, int32_t total, int32_t, int32_t, int32_t, knr::platform::Event**, int32_t,
                 uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t) {
     if (total != announcedTotal) std::printf("total %d\n", total);
     announcedTotal = total;
+    if (countOnly) abortFlag = 1;
 }
 
 void OnResult(void*, const char* path, int32_t, int32_t result, int32_t error) {
@@ -61,6 +67,8 @@ int main(int argc, char** argv) {
             flags |= kKnrShredForce;
         } else if (arg == "--peak-memory") {
             peakMemory = true;
+        } else if (arg == "--count-only") {
+            countOnly = true;
         } else if (arg == "--date" && i + 1 < argc) {
             date = argv[++i];
         } else {
@@ -68,7 +76,10 @@ int main(int argc, char** argv) {
         }
     }
     if (paths.empty()) {
-        std::fprintf(stderr, "usage: %s [-m method] [--leave] [--force] [--date YYYY-MM-DD] path...\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [-m method] [--leave] [--force] [--date YYYY-MM-DD] [--peak-memory] [--count-only] "
+                     "path...\n",
+                     argv[0]);
         return 2;
     }
     const std::string module = ModulePath(argv[0]);
@@ -94,7 +105,6 @@ int main(int argc, char** argv) {
     std::vector<const char*> targets;
     for (const std::string& path : paths) targets.push_back(path.c_str());
     beginJob(targets.data(), static_cast<int32_t>(targets.size()));
-    volatile uint8_t abortFlag = 0;
     bool allShredded = true;
     for (std::string& path : paths) {
         std::vector<char> writable(path.begin(), path.end());
@@ -108,7 +118,9 @@ int main(int argc, char** argv) {
             result = byDate(writable.data(), method, nullptr, 0, &abortFlag, OnProgress, OnResult, day.data(), flags);
         }
         std::printf("result %d\n", result);
+        if (countOnly && result == kKnrShredAborted) result = kKnrShredOk;
         allShredded = allShredded && result == kKnrShredOk;
+        abortFlag = 0;
     }
     endJob();
     ::dlclose(handle);
