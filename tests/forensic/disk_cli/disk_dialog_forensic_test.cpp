@@ -166,8 +166,9 @@ TEST_F(DiskDialogForensicTest, AbortRemovesTheWorkFilesAtOnceAndTheLogTellsIt) {
     ASSERT_TRUE(FillUnderWay(freeBefore)) << ReadAll(Output());
     ASSERT_TRUE(fs::exists(WorkFolder()));
 
+    ASSERT_TRUE(display_.Type("Shredding", {}));  // the progress window, focused
     const auto abortAt = Clock::now();
-    EXPECT_TRUE(display_.Type("Shredding", {{"key", "Escape"}}));
+    EXPECT_EQ(display_.Xdotool({"key", "Escape"}).exitCode, 0);
     const long gone = MillisecondsUntilGone(WorkFolder(), abortAt);
     std::printf("abort key to work folder gone: %ld ms\n", gone);
     EXPECT_GE(gone, 0) << "the work folder must be removed";
