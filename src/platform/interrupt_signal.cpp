@@ -36,7 +36,10 @@ const std::string* g_notices[2] = {nullptr, nullptr};
 struct sigaction g_previous[2];
 sigset_t g_caught;     // the signals the guard took over (an ignored one stays ignored)
 sigset_t g_savedMask;  // the creating thread's mask before the guard
-std::thread g_waiter;
+// Made by the guard and joined by it. Not a static std::thread: a process that ends with
+// exit() while a guard lives (the windows' library does so when the display goes away) would
+// otherwise be aborted by the still joinable thread's destructor.
+std::thread* g_waiter = nullptr;
 
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs lock-free counters");
 
@@ -130,12 +133,16 @@ InterruptGuard::InterruptGuard(volatile uint8_t* stopNow, std::string firstNotic
         }
     }
     ::pthread_sigmask(SIG_BLOCK, &g_caught, &g_savedMask);
-    g_waiter = std::thread(WaitForSignals);
+    g_waiter = new std::thread(WaitForSignals);
 }
 
 InterruptGuard::~InterruptGuard() {
     g_endWaiting.store(true);
-    if (g_waiter.joinable()) g_waiter.join();
+    if (g_waiter != nullptr) {
+        g_waiter->join();
+        delete g_waiter;
+        g_waiter = nullptr;
+    }
     // Signals that came after the waiter's last look count like the others.
     const timespec now{0, 0};
     for (int signo; (signo = ::sigtimedwait(&g_caught, nullptr, &now)) > 0;) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -98,6 +99,22 @@ TEST(InterruptGuard, EachSignalInARowDoesItsPart) {
             EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
         }
     }
+}
+
+// A library may end the process with exit() while a guard lives (the windows' library does
+// when the display goes away): the exit code stays, the process is not aborted.
+TEST(InterruptGuard, ExitWhileAGuardLivesKeepsTheExitCode) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        static volatile uint8_t stopNow = 0;
+        static InterruptGuard* guard = new InterruptGuard(&stopNow, "", "");
+        (void)guard;
+        std::exit(3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 3);
 }
 
 }  // namespace
