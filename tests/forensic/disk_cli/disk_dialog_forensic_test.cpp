@@ -95,6 +95,15 @@ protected:
         return false;
     }
 
+    // Presses Return on the summary window, waiting for it up to two minutes (the disk may be
+    // slow under load).
+    bool CloseSummary() const {
+        for (int tries = 0; tries < 4; ++tries) {
+            if (display_.Type("Summary", {{"key", "Return"}})) return true;
+        }
+        return false;
+    }
+
     std::string Output() const { return sandbox_.Root() + "/out.txt"; }
     std::string WorkFolder() const { return image_->MountPoint() + "/" + kWorkFolder; }
 
@@ -130,8 +139,8 @@ TEST_F(DiskDialogForensicTest, TheDialogWipesTheMarkedDriveAndLeavesNoMarker) {
     fs::remove(deleted);
 
     const pid_t pid = StartWipe();
-    EXPECT_TRUE(display_.Type("Summary", {{"key", "Return"}}));
-    EXPECT_EQ(Finish(pid), 255);
+    EXPECT_TRUE(CloseSummary());
+    EXPECT_EQ(Finish(pid), 255) << ReadAll(Output());
 
     const auto logs = sandbox_.LogFiles();
     ASSERT_EQ(logs.size(), 1u);
@@ -164,23 +173,31 @@ TEST_F(DiskDialogForensicTest, AbortRemovesTheWorkFilesAtOnceAndTheLogTellsIt) {
     EXPECT_GE(gone, 0) << "the work folder must be removed";
     EXPECT_LT(gone, 3000) << "the wipe must stop after its current block";
 
-    EXPECT_TRUE(display_.Type("Summary", {{"key", "Return"}}));
+    EXPECT_TRUE(CloseSummary());
     EXPECT_EQ(Finish(pid), 255);
     EXPECT_EQ(FreeBytes(image_->MountPoint()), freeBefore) << "the disk must not be left full";
     EXPECT_EQ(ReadAll(Ext4ReserveFile(image_->Device())), reserve) << "the reserve must be given back";
     ExpectStoppedLog();
 }
 
-// SIGTERM during the wipe: the program stops the engine as the abort does, finishes the log,
-// closes its windows without waiting for the user and ends with 128 + 15.
-TEST_F(DiskDialogForensicTest, SigtermStopsTheWipeFinishesTheLogAndEnds) {
-    SetUpImage(512);
+// SIGTERM while the wipe has ext4's reserve lent (the last part of the fill: the reserve
+// reads 0): the program stops the engine as the abort does, the reserve comes back, the log is
+// finished, the windows close without waiting for the user, and it ends with 128 + 15.
+TEST_F(DiskDialogForensicTest, SigtermWhileTheReserveIsLentGivesItBackAndFinishesTheLog) {
+    SetUpImage(64);
     UseMethod(8);
     const uint64_t freeBefore = FreeBytes(image_->MountPoint());
-    const std::string reserve = ReadAll(Ext4ReserveFile(image_->Device()));
-    ASSERT_FALSE(reserve.empty());
+    const std::string reserveFile = Ext4ReserveFile(image_->Device());
+    const std::string reserve = ReadAll(reserveFile);
+    ASSERT_NE(reserve, "");
+    ASSERT_NE(reserve, "0\n");
     const pid_t pid = StartWipe();
-    ASSERT_TRUE(FillUnderWay(freeBefore)) << ReadAll(Output());
+    bool lent = false;
+    for (const auto start = Clock::now(); !lent && Clock::now() - start < std::chrono::seconds(90);) {
+        lent = ReadAll(reserveFile) == "0\n";
+        if (!lent) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(lent) << ReadAll(Output());
 
     const auto termAt = Clock::now();
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
@@ -190,8 +207,8 @@ TEST_F(DiskDialogForensicTest, SigtermStopsTheWipeFinishesTheLogAndEnds) {
     EXPECT_LT(gone, 3000) << "the wipe must stop after its current block";
 
     EXPECT_EQ(Finish(pid), 143) << ReadAll(Output());
+    EXPECT_EQ(ReadAll(reserveFile), reserve) << "the reserve must be given back";
     EXPECT_EQ(FreeBytes(image_->MountPoint()), freeBefore) << "the disk must not be left full";
-    EXPECT_EQ(ReadAll(Ext4ReserveFile(image_->Device())), reserve) << "the reserve must be given back";
     ExpectStoppedLog();
 }
 

@@ -1,8 +1,8 @@
 // Ctrl-C and SIGTERM while the built program shows its windows under a real X server. A
-// signal while a choosing window is open closes it and ends the command with 128 + the
-// signal, with nothing touched and no log. SIGTERM while the shred window's job overwrites a
-// large file stops the engine after its current block, finishes and seals the log without
-// waiting for the summary, and ends with 143.
+// signal while a choosing window (files, drives, trash) is open closes it and ends the
+// command with 128 + the signal, with nothing touched and no log. SIGTERM while the shred
+// window's job overwrites a large file stops the engine after its current block, finishes
+// and seals the log without waiting for the summary, and ends with 143.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -66,10 +66,14 @@ TEST_F(XvfbInterruptTest, ASignalClosesTheChoosingWindowAndTouchesNothing) {
     };
     const std::string file = sandbox_.Work() + "/keep.txt";
     std::ofstream(file) << "keep";
+    const std::string trashed = sandbox_.Root() + "/data/Trash/files/trashed.txt";
+    fs::create_directories(fs::path(trashed).parent_path());
+    std::ofstream(trashed) << "trashed";
     const Case cases[] = {
         {{"/s", file}, "Shred files and folders", SIGINT, 130},
         {{"/sk", file}, "Shred files and folders", SIGTERM, 143},
         {{"/wk"}, "Wipe free disk space", SIGTERM, 143},
+        {{"/rk"}, "^Kelnor Shredder$", SIGTERM, 143},
     };
     for (const Case& c : cases) {
         const pid_t pid = Start(c.args);
@@ -79,6 +83,7 @@ TEST_F(XvfbInterruptTest, ASignalClosesTheChoosingWindowAndTouchesNothing) {
         EXPECT_EQ(Finish(pid), c.exitCode) << c.args[0];
     }
     EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(trashed));
     EXPECT_TRUE(sandbox_.LogFiles().empty());
 }
 
