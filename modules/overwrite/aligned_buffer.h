@@ -1,14 +1,9 @@
-// A page-aligned byte buffer for the overwrite passes; its contents are zeroed when it is
-// freed, so no pattern or keystream outlives the buffer in the heap.
+// A page-aligned byte buffer for the overwrite passes, mapped on its own; its contents are
+// zeroed when it is freed, so no pattern or keystream outlives the buffer in memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <new>
-
-#include <openssl/crypto.h>
 
 namespace knr::overwrite {
 
@@ -16,19 +11,11 @@ class AlignedBuffer {
 public:
     static constexpr size_t kAlignment = 4096;
 
-    explicit AlignedBuffer(size_t size) : size_(size) {
-        const size_t rounded = (size + kAlignment - 1) / kAlignment * kAlignment;
-        data_ = static_cast<uint8_t*>(std::aligned_alloc(kAlignment, rounded == 0 ? kAlignment : rounded));
-        if (data_ == nullptr) {
-            throw std::bad_alloc();
-        }
-    }
+    // Throws std::bad_alloc when the memory cannot be mapped.
+    explicit AlignedBuffer(size_t size);
     AlignedBuffer(const AlignedBuffer&) = delete;
     AlignedBuffer& operator=(const AlignedBuffer&) = delete;
-    ~AlignedBuffer() {
-        OPENSSL_cleanse(data_, size_);
-        std::free(data_);
-    }
+    ~AlignedBuffer();
 
     uint8_t* Data() { return data_; }
     const uint8_t* Data() const { return data_; }
@@ -36,6 +23,7 @@ public:
 
 private:
     size_t size_;
+    size_t mapped_;
     uint8_t* data_;
 };
 

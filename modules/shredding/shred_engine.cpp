@@ -105,7 +105,8 @@ std::optional<time_t> LocalMidnight(const std::string& date) {
 }
 
 Engine::Engine(const EngineOptions& options, FileOps& ops)
-    : options_(options), ops_(ops), control_(options.abortFlag), job_(CurrentJob()), batchFiles_(BatchFileCount()) {
+    : options_(options), ops_(ops), control_(options.abortFlag), job_(CurrentJob()), batchFiles_(BatchFileCount()),
+      batchLimit_(std::min(kFirstBatchFiles, batchFiles_)) {
     census_ = job_ ? job_.get() : &ownCensus_;
 }
 
@@ -408,7 +409,7 @@ bool Engine::HandleFile(int folderFd, const std::string& folderPath, const char*
     batch.entries.push_back(std::move(entry));
     batch.items.push_back(std::move(item));
     batch.bytes += batch.items.back().length;
-    if (alone || batch.entries.size() >= batchFiles_ || batch.bytes >= kBatchBytes) FlushBatch(batch);
+    if (alone || batch.entries.size() >= batchLimit_ || batch.bytes >= kBatchBytes) FlushBatch(batch);
     return !aborted_;
 }
 
@@ -462,6 +463,7 @@ void Engine::RemoveLink(int folderFd, const std::string& path, const char* name)
 void Engine::FlushBatch(Batch& batch) {
     if (batch.entries.empty()) return;
     lastPercent_ = -1;
+    batchLimit_ = std::min(batchFiles_, batchLimit_ * 2);
     const bool pipelined = batch.items.size() > 1 && !plan_.verify &&
                            (options_.flags & kKnrShredLeave) == 0 && !batch.Linked();
     // Whatever is on its way is reported before anything of this batch.

@@ -38,6 +38,10 @@ public:
     // Files up to this size are overwritten together in batches.
     static constexpr uint64_t kBatchFileLimit = 1u << 20;
     static constexpr uint64_t kBatchBytes = 128u << 20;
+    // The first batch holds this many files at most, each next one twice as many up to the
+    // limit (BatchFileCount): the worker gets its first batch early, later ones need fewer
+    // syncs.
+    static constexpr size_t kFirstBatchFiles = 256;
 
     Engine(const EngineOptions& options, FileOps& ops);
 
@@ -95,8 +99,9 @@ private:
     // Counting entries by the type their folder tells (see Run).
     bool countByType_ = false;
     std::string currentPath_;
-    // Files a batch may hold (BatchFileCount).
+    // Files a batch may hold (BatchFileCount), and the next batch (see kFirstBatchFiles).
     size_t batchFiles_ = 0;
+    size_t batchLimit_ = 0;
     bool counting_ = false;
     bool aborted_ = false;
     bool matched_ = false;
