@@ -67,8 +67,6 @@ void DiskProgressDialog::BuildControls() {
     auto* remaining = MakeLabel(this, View::kRemainingTime);
     auto* pause = MakeButton(this, View::kPause);
     auto* abort = MakeButton(this, View::kAbort);
-    pause->setAccessibleName(QStringLiteral("pause"));
-    abort->setAccessibleName(QStringLiteral("abort"));
     connect(pause, &QPushButton::clicked, this, [this] {
         if (progress_) progress_->PressPause();
     });
@@ -98,7 +96,7 @@ void DiskProgressDialog::BuildControls() {
     setMinimumWidth(520);
 }
 
-QWidget* DiskProgressDialog::Find(int32_t id) const { return findChild<QWidget*>(ControlName(id)); }
+QWidget* DiskProgressDialog::Find(int32_t id) const { return FindControl(this, id); }
 
 void DiskProgressDialog::Bind(disk::CKNRDiskProgress& progress) { progress_ = &progress; }
 
@@ -143,8 +141,7 @@ void DiskProgressDialog::SetTitle(const std::string& text) { setWindowTitle(From
 
 void DiskProgressDialog::SetControlText(int32_t id, const std::string& text) {
     QWidget* control = Find(id);
-    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(FromUtf8(text));
-    if (auto* button = qobject_cast<QPushButton*>(control)) button->setText(FromUtf8(text));
+    ui::SetControlText(control, text);
     if (auto* group = qobject_cast<QGroupBox*>(control)) group->setTitle(FromUtf8(text));
 }
 

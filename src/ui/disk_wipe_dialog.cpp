@@ -15,6 +15,7 @@
 #include "disk/disk_dialog_job.h"
 #include "ui/disk_dialog_command.h"
 #include "ui/disk_progress_dialog.h"
+#include "ui/picture_panels.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
 
@@ -109,8 +110,7 @@ DiskWipeDialog::~DiskWipeDialog() = default;
 void DiskWipeDialog::BuildControls() {
     MakeWhitePage(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    header_ = Control(new QLabel(this), View::kTitlePicture);
-    header_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    header_ = Control(new PictureStrip(QPixmap(), this), View::kTitlePicture);
     auto* side = Control(new QLabel(this), View::kSidePicture);
     side->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     auto* middle = Control(new QLabel(this), View::kMiddleText);
@@ -216,18 +216,11 @@ void DiskWipeDialog::BuildControls() {
     list_->setFocus();
 }
 
-QWidget* DiskWipeDialog::Find(int32_t id) const { return findChild<QWidget*>(ControlName(id)); }
+QWidget* DiskWipeDialog::Find(int32_t id) const { return FindControl(this, id); }
 
 void DiskWipeDialog::SetTitle(const std::string& text) { setWindowTitle(FromUtf8(text)); }
 
-void DiskWipeDialog::SetControlText(int32_t id, const std::string& text) {
-    QWidget* control = Find(id);
-    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(FromUtf8(text));
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        button->setText(FromUtf8(text));
-        button->setAccessibleName(FromUtf8(text));
-    }
-}
+void DiskWipeDialog::SetControlText(int32_t id, const std::string& text) { ui::SetControlText(Find(id), text); }
 
 void DiskWipeDialog::SetColumnTitles(const std::string& name, const std::string& total, const std::string& free) {
     model_->SetColumnTitles({FromUtf8(name), FromUtf8(total), FromUtf8(free)});
@@ -236,17 +229,13 @@ void DiskWipeDialog::SetColumnTitles(const std::string& name, const std::string&
     list_->setAccessibleName(FromUtf8(name));
 }
 
-// The title picture's band goes on across the window in the colour of the picture's right edge.
 void DiskWipeDialog::SetLanguagePicture(int32_t id, std::string_view name) {
-    auto* label = qobject_cast<QLabel*>(Find(id));
-    if (label == nullptr) return;
     const QPixmap picture = LanguagePicture(name, languageIndex_);
-    label->setPixmap(picture);
-    if (picture.isNull()) return;
-    QPalette band = label->palette();
-    band.setColor(QPalette::Window, picture.toImage().pixelColor(picture.width() - 1, picture.height() / 2));
-    label->setPalette(band);
-    label->setAutoFillBackground(true);
+    if (id == View::kTitlePicture) {
+        header_->SetPicture(picture);
+    } else if (auto* label = qobject_cast<QLabel*>(Find(id))) {
+        label->setPixmap(picture);
+    }
 }
 
 void DiskWipeDialog::SetResourcePicture(int32_t id, std::string_view name) {

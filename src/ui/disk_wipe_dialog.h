@@ -13,10 +13,11 @@
 #include "disk/disk_wipe_dialog_view.h"
 
 class QComboBox;
-class QLabel;
 class QTableView;
 
 namespace knr::ui {
+
+class PictureStrip;
 
 // The drive rows of the dialog as a table: check state in the first column.
 class DriveListModel : public QAbstractTableModel {
@@ -70,7 +71,7 @@ private:
 
     int32_t languageIndex_;
     disk::CKNRDiskShred dialog_;
-    QLabel* header_ = nullptr;
+    PictureStrip* header_ = nullptr;
     QTableView* list_ = nullptr;
     DriveListModel* model_ = nullptr;
     QComboBox* methods_ = nullptr;

@@ -3,29 +3,26 @@
 // them marked, and the progress window of two drives part way through their free space.
 // Usage: knr_disk_dialog_shots OUTPUT_FOLDER SUFFIX   (files "disk-*-<SUFFIX>.png")
 #include <QApplication>
-#include <QPixmap>
 #include <QTableView>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "disk/disk_progress.h"
-#include "knr/abi/disk_engine.h"
 #include "foundation/text_service.h"
+#include "knr/abi/disk_engine.h"
 #include "ui/disk_progress_dialog.h"
 #include "ui/disk_wipe_dialog.h"
+#include "window_shot.h"
 
 namespace {
 
+// The window at the size its layout asks for, saved into file.
 bool Save(QWidget& window, const std::string& file) {
     window.show();
     window.resize(window.sizeHint());
-    QApplication::processEvents();
-    const bool saved = window.grab().save(QString::fromStdString(file), "PNG");
-    if (!saved) std::fprintf(stderr, "could not write %s\n", file.c_str());
-    return saved;
+    return knr::shots::SaveShot(window, file);
 }
 
 bool ShootDialog(const std::string& file) {
@@ -56,33 +53,15 @@ bool ShootProgress(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: knr_disk_dialog_shots OUTPUT_FOLDER SUFFIX\n");
-        return 2;
-    }
-    const std::string out = argv[1];
-    const std::string suffix = argv[2];
-    std::filesystem::create_directories(out);
-    const std::string scratch =
-        std::filesystem::temp_directory_path() / ("knr-disk-shots-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(scratch);
-    std::ofstream(scratch + "/machine.reg") << "Windows Registry Editor Version 5.00\n\n"
-                                               "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                                               "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR
-                                               "\"\n"
-                                               "\"KNRResource.dll\"=\"" KNR_BIN_DIR "\"\n";
+    const std::optional<knr::shots::ShotsRun> run = knr::shots::StartShots(argc, argv, "knr_disk_dialog_shots");
+    if (!run) return 2;
+    knr::shots::WriteModuleHive(run->scratch);
     // Three drives on folders every machine has, so their sizes can be read.
-    std::ofstream(scratch + "/mounts") << "/dev/nvme0n1p2 / ext4 rw 0 0\n/dev/sda1 /usr xfs rw 0 0\n"
-                                          "/dev/sdb1 /var ext4 rw 0 0\n";
-    ::setenv("KNR_MACHINE_HIVE", (scratch + "/machine.reg").c_str(), 1);
-    ::setenv("KNR_USER_HIVE", (scratch + "/user.reg").c_str(), 1);
-    ::setenv("KNR_MOUNT_TABLE", (scratch + "/mounts").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    knr::TextService::Instance();
-    bool ok = ShootDialog(out + "/disk-dialog-" + suffix + ".png");
-    ok = ShootProgress(out + "/disk-progress-" + suffix + ".png") && ok;
-    knr::TextService::Destroy();
-    std::filesystem::remove_all(scratch);
+    std::ofstream(run->scratch + "/mounts") << "/dev/nvme0n1p2 / ext4 rw 0 0\n/dev/sda1 /usr xfs rw 0 0\n"
+                                               "/dev/sdb1 /var ext4 rw 0 0\n";
+    ::setenv("KNR_MOUNT_TABLE", (run->scratch + "/mounts").c_str(), 1);
+    const knr::shots::Offscreen application(argc, argv, run->scratch);
+    bool ok = ShootDialog(run->out + "/disk-dialog-" + run->suffix + ".png");
+    ok = ShootProgress(run->out + "/disk-progress-" + run->suffix + ".png") && ok;
     return ok ? 0 : 1;
 }
