@@ -23,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteRepeated(const std::string& path, const std::string& text, size_t size) {
-    std::string content;
-    while (content.size() < size) content += text + "\n";
-    content.resize(size);
-    std::ofstream(path, std::ios::binary) << content;
-}
-
 class DiskCliForensicTest : public ::testing::Test {
 protected:
     // realDevice: the mount table names the loop device, so the engine finds the file
@@ -49,7 +42,7 @@ protected:
     std::string PlantDeletedFile(const std::string& tag, size_t size) {
         const std::string marker = UniqueMarker(tag);
         const std::string path = image_->MountPoint() + "/" + tag + ".txt";
-        WriteRepeated(path, marker, size);
+        WriteMarkerFile(path, marker, size);
         ::sync();
         fs::remove(path);
         return marker;
@@ -74,7 +67,7 @@ TEST_F(DiskCliForensicTest, WsWithSlackWipesTheDriveAndLogsEachOperation) {
     SetUpImage(32);
     const std::string deleted = PlantDeletedFile("deleted", 200000);
     const std::string kept = image_->MountPoint() + "/kept.txt";
-    WriteRepeated(kept, "kept content", 5000);
+    WriteMarkerFile(kept, "kept content", 5000);
     const uint64_t freeBefore = FreeBytes(image_->MountPoint());
 
     // On a terminal (of 0 columns: taken as 80): each wipe's line ends at 100 %, then one

@@ -8,7 +8,6 @@
 // log is finished with what was done.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -28,18 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using knr::testing::HaveProgram;
-
-// The program's exit code; a program still running after 120 seconds is killed (-1).
-int Finish(pid_t pid) {
-    for (int i = 0; i < 1200; ++i) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
-}
 
 // Milliseconds until path is gone (polled every 5 ms), or -1 after 30 seconds.
 long MillisecondsUntilGone(const std::string& path, Clock::time_point from) {
@@ -131,16 +118,13 @@ TEST_F(DiskDialogForensicTest, TheDialogWipesTheMarkedDriveAndLeavesNoMarker) {
     SetUpImage(32);
     const std::string marker = UniqueMarker("dialog");
     const std::string deleted = image_->MountPoint() + "/deleted.txt";
-    {
-        std::ofstream out(deleted, std::ios::binary);
-        for (int i = 0; i < 4000; ++i) out << marker << "\n";
-    }
+    WriteMarkerFile(deleted, marker, 4000 * (marker.size() + 1));
     ::sync();
     fs::remove(deleted);
 
     const pid_t pid = StartWipe();
     EXPECT_TRUE(CloseSummary());
-    EXPECT_EQ(Finish(pid), 255) << ReadAll(Output());
+    EXPECT_EQ(test::CliSandbox::Wait(pid, 120), 255) << ReadAll(Output());
 
     const auto logs = sandbox_.LogFiles();
     ASSERT_EQ(logs.size(), 1u);
@@ -175,7 +159,7 @@ TEST_F(DiskDialogForensicTest, AbortRemovesTheWorkFilesAtOnceAndTheLogTellsIt) {
     EXPECT_LT(gone, 3000) << "the wipe must stop after its current block";
 
     EXPECT_TRUE(CloseSummary());
-    EXPECT_EQ(Finish(pid), 255);
+    EXPECT_EQ(test::CliSandbox::Wait(pid, 120), 255);
     EXPECT_EQ(FreeBytes(image_->MountPoint()), freeBefore) << "the disk must not be left full";
     EXPECT_EQ(ReadAll(Ext4ReserveFile(image_->Device())), reserve) << "the reserve must be given back";
     ExpectStoppedLog();
@@ -207,7 +191,7 @@ TEST_F(DiskDialogForensicTest, SigtermWhileTheReserveIsLentGivesItBackAndFinishe
     EXPECT_GE(gone, 0) << "the work folder must be removed";
     EXPECT_LT(gone, 3000) << "the wipe must stop after its current block";
 
-    EXPECT_EQ(Finish(pid), 143) << ReadAll(Output());
+    EXPECT_EQ(test::CliSandbox::Wait(pid, 120), 143) << ReadAll(Output());
     EXPECT_EQ(ReadAll(reserveFile), reserve) << "the reserve must be given back";
     EXPECT_EQ(FreeBytes(image_->MountPoint()), freeBefore) << "the disk must not be left full";
     ExpectStoppedLog();

@@ -275,9 +275,7 @@ TEST_F(PvgImageTest, RawScanBeforeAndAfterRemovingTheSnapshot) {
     if (::access(kDriver.c_str(), X_OK) != 0) GTEST_SKIP() << "driver not built: " << kDriver;
     const std::string marker = forensic::UniqueMarker("pvg");
     ASSERT_TRUE(forensic::CreateSubvolume(At("data")));
-    std::string content;
-    while (content.size() < 64 * 1024) content += marker + "\n";
-    Write(At("data/secret.txt"), content);
+    forensic::WriteMarkerFile(At("data/secret.txt"), marker, 64 * 1024);
     ::sync();
     ASSERT_TRUE(Snapshot("data", "snap"));
     const testing::CommandResult run = testing::RunCommand({kDriver, "-m", "1", At("data/secret.txt")});

@@ -41,8 +41,7 @@ TEST(PvgDialogForensicTest, ShredDialogOnBtrfsRemovesTheSnapshotHoldingTheFile) 
     const std::string top = image->MountPoint();
     ASSERT_TRUE(CreateSubvolume(top + "/data") && CreateSubvolume(top + "/other"));
     const std::string marker = UniqueMarker("pvgdlg");
-    std::string content;
-    while (content.size() < 64 * 1024) content += marker + "\n";
+    const std::string content = RepeatedMarker(marker, 64 * 1024);
     const std::string secret = top + "/data/secret.txt";
     Write(secret, content);
     Write(top + "/data/kept.txt", "live");
