@@ -15,6 +15,7 @@
 #include "foundation/text_service.h"
 #include "platform/message_sink.h"
 #include "unit/platform/temp_folder.h"
+#include "unit/text/english_texts.h"
 #include "ui/window_look.h"
 
 namespace knr::test {
@@ -22,21 +23,8 @@ namespace knr::test {
 class GuiTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static TempFolder hives;
-        hives.Write("machine.reg",
-                    "Windows Registry Editor Version 5.00\n\n"
-                    "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                    "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR
-                    "\"\n"
-                    "\"KNRResource.dll\"=\"" KNR_BIN_DIR
-                    "\"\n"
-                    "\"KNRShredding.dll\"=\"" KNR_BIN_DIR "\"\n");
-        ::setenv("KNR_MACHINE_HIVE", (hives / "machine.reg").c_str(), 1);
-        ::setenv("LANG", "en_US.UTF-8", 1);
-        ::unsetenv("LC_ALL");
-        ::unsetenv("LC_MESSAGES");
+        UseEnglishTexts({"KNRResource.dll", "KNRShredding.dll"});
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        TextService::Instance();
         if (QApplication::instance() == nullptr) {
             static int argc = 1;
             static char name[] = "test_gui";

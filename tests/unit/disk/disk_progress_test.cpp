@@ -15,7 +15,7 @@
 #include "foundation/text_service.h"
 #include "platform/message_sink.h"
 #include "unit/log/log_fixture.h"
-#include "unit/platform/temp_folder.h"
+#include "unit/text/english_texts.h"
 
 namespace knr::disk {
 namespace {
@@ -73,16 +73,7 @@ intptr_t Completion(char letter, int32_t result) {
 class DiskProgressTest : public test::LogSandbox {
 protected:
     static void SetUpTestSuite() {
-        static test::TempFolder hives;
-        hives.Write("machine.reg",
-                    "Windows Registry Editor Version 5.00\n\n"
-                    "[HKEY_LOCAL_MACHINE\\Software\\Tolvane\\Paths\\DLLs]\n"
-                    "\"KNRLanguage.dll\"=\"" KNR_BIN_DIR "\"\n");
-        ::setenv("KNR_MACHINE_HIVE", (hives / "machine.reg").c_str(), 1);
-        ::setenv("LANG", "en_US.UTF-8", 1);
-        ::unsetenv("LC_ALL");
-        ::unsetenv("LC_MESSAGES");
-        TextService::Instance();
+        test::UseEnglishTexts();
     }
     static void TearDownTestSuite() { TextService::Destroy(); }
 
