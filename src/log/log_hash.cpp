@@ -200,6 +200,18 @@ void InsertSignature(std::string& tail, const LogSigningKey& key, std::string_vi
                 comment + "<span class=\"signature\">" + EscapeForHtml(HtmlText(caption)) + "</span>");
 }
 
+// Puts the digest and its caption into the hash block of the tail's first line. Only the
+// block's content is left out of the digest: the same placeholders anywhere else were
+// digested as they stand and stay so.
+void FillHashBlock(std::string& tail, std::string_view digest, std::string_view caption) {
+    HashBlock block;
+    if (!FindHashBlock(std::string_view(tail).substr(0, tail.find('\n')), block)) return;
+    std::string content = tail.substr(block.contentBegin, block.contentEnd - block.contentBegin);
+    ReplaceAll(content, "<!--VAR_HASH-->", digest);
+    ReplaceAll(content, "<!--VAR_TEXT_HASH-->", caption);
+    tail.replace(block.contentBegin, block.contentEnd - block.contentBegin, content);
+}
+
 }  // namespace
 
 void SealLogFile(const std::string& logPath, const std::string& sparePath, int32_t languageIndex, LogTexts& texts,
@@ -222,8 +234,7 @@ void SealLogFile(const std::string& logPath, const std::string& sparePath, int32
     bool ok = CopyAndDigest(in.get(), out.get(), signingKey != nullptr, tail, digest, sha256);
     if (ok) {
         if (signingKey) InsertSignature(tail, *signingKey, sha256, languageIndex, texts);
-        ReplaceAll(tail, "<!--VAR_HASH-->", EscapeForHtml(digest));
-        ReplaceAll(tail, "<!--VAR_TEXT_HASH-->", EscapeForHtml(texts.TextIn(languageIndex, "var_text_hash")));
+        FillHashBlock(tail, EscapeForHtml(digest), EscapeForHtml(texts.TextIn(languageIndex, "var_text_hash")));
         ok = WriteAll(out.get(), tail);
     }
     ok = std::fflush(out.get()) == 0 && ok;

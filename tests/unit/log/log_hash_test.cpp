@@ -38,9 +38,9 @@ std::string StoredDigest(const std::string& log) {
 
 class LogHashTest : public test::LogSandbox {
 protected:
-    std::string Sealed() {
+    std::string Sealed(const std::string& unsealed = kUnsealed) {
         const std::string path = (root_ / "sealed.html").string();
-        WriteFile(path, kUnsealed);
+        WriteFile(path, unsealed);
         SealLogFile(path, path + "(1)", 0, texts_);
         EXPECT_FALSE(std::filesystem::exists(path + "(1)"));
         return ReadFile(path);
@@ -58,6 +58,17 @@ TEST_F(LogHashTest, SealFillsOnlyTheHashBlock) {
     ASSERT_EQ(digest.size(), 40u);
     for (const char c : digest) EXPECT_TRUE(std::isdigit(c) || (c >= 'A' && c <= 'F')) << digest;
     EXPECT_EQ(sealed, ReplaceFirst(kUnsealed, "<!--VAR_TEXT_HASH--> <!--VAR_HASH-->", "<!--HASH_V2-->Hash: " + digest));
+}
+
+// The placeholders also stand outside the block (a template's own text, a later line): they
+// were digested as they stand, so sealing leaves them and the log still verifies.
+TEST_F(LogHashTest, PlaceholdersOutsideTheBlockStayAsDigested) {
+    const std::string outside = "<p><!--VAR_TEXT_HASH--> <!--VAR_HASH--></p>\n";
+    const std::string unsealed = ReplaceFirst(kUnsealed, "</body>", outside + "</body>");
+    const std::string sealed = Sealed(ReplaceFirst(unsealed, "<p class", "<!--VAR_HASH--><p class"));
+    EXPECT_NE(sealed.find("<!--VAR_HASH--><p class"), std::string::npos);
+    EXPECT_NE(sealed.find(outside), std::string::npos);
+    EXPECT_TRUE(Verifies(sealed));
 }
 
 TEST_F(LogHashTest, ChangesOutsideTheBlockAreFoundAndOthersAreNot) {
