@@ -5,13 +5,10 @@
 // and seals the log without waiting for the summary, and ends with 143.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gui/xvfb/virtual_display.h"
@@ -42,16 +39,7 @@ protected:
         return sandbox_.Start(args, Output(), {"DISPLAY=" + display_.Name(), "KNR_MOUNT_TABLE=" + Mounts()});
     }
     // The program's exit code; a program still running after 30 seconds is killed (-1).
-    static int Finish(pid_t pid) {
-        for (int i = 0; i < 300; ++i) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return -1;
-    }
+    int Finish(pid_t pid) { return sandbox_.Wait(pid, 30); }
 
     test::VirtualDisplay display_;
     test::CliSandbox sandbox_;
