@@ -1,10 +1,11 @@
 // Side-by-side benchmark of the shredding engine on one loop-mounted file system: a 512 MiB
 // file (one random pass, one zero pass, three passes) against coreutils shred, srm, wipe,
 // scrub and the physical limit of dd with conv=fdatasync; 5,000 files of 4 KiB and 20,000
-// files of 0-64 KiB against shred -u (on every tenth file of the larger set); trees of 1,000
-// to 1,000,000 empty or tiny files: the counting walk against find | wc -l, the shredding,
-// and the engine's peak memory in both. Every peer runs as its own process on a freshly
-// written copy of the same data; ratios are printed with their targets.
+// files of 0-64 KiB against shred -u (on every tenth file of the larger set), with the
+// disk's flush time that paces shred -u; trees of 1,000 to 1,000,000 empty or tiny files:
+// the counting walk against find | wc -l, the shredding, and the engine's peak memory in
+// both. Every peer runs as its own process on a freshly written copy of the same data;
+// ratios are printed with their targets.
 // Usage: knr_shred_bench MOUNT_DIR SHRED_DRIVER [--quick]
 #include <fcntl.h>
 #include <spawn.h>
@@ -105,31 +106,51 @@ long PeakOf(const std::string& report) {
     return peak;
 }
 
-// One random pass over a folder of small files: knrshred (median of 3 runs, each on a fresh
-// tree) against one run of shred -n 1 -u on the same tree, or on every step-th file of it
-// (shred syncs every file several times: its files per second do not depend on how many
-// files it is given, and a large set would take it many minutes).
+// The median time of one fdatasync after rewriting 4 KiB in a file of dir: what every
+// synced step of shred -u waits for.
+double FlushSeconds(const std::string& dir) {
+    const std::string path = dir + "/flush.probe";
+    const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_RDWR, 0600);
+    std::vector<char> block(4096, 'F');
+    std::vector<double> times;
+    for (int i = 0; i < 31; ++i) {
+        if (::pwrite(fd, block.data(), block.size(), 0) != static_cast<ssize_t>(block.size())) std::perror("pwrite");
+        const auto start = std::chrono::steady_clock::now();
+        ::fdatasync(fd);
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    ::close(fd);
+    ::unlink(path.c_str());
+    return Median(times);
+}
+
+// One random pass over a folder of small files: knrshred against shred -n 1 -u, alternating,
+// three runs each on a fresh tree, medians. shred runs on every step-th file of the tree (it
+// syncs every file several times: its files per second do not depend on how many files it
+// is given, and a large set would take it many minutes).
 void SmallFiles(const std::string& tree, const std::string& driver, int files, int step, const char* what,
                 const std::function<size_t(int)>& sizeOf) {
     std::vector<double> knr;
+    std::vector<double> shred;
+    int shredFiles = 0;
     for (int run = 0; run < 3; ++run) {
         MakeTree(tree, files, sizeOf);
         const Run r = Measure({driver, "-m", "1", tree});
         if (r.status != 0) std::fprintf(stderr, "knrshred failed (%d) on %s\n", r.status, what);
         knr.push_back(r.seconds);
+        std::vector<std::string> shredArgs = {"shred", "-n", "1", "-u"};
+        const std::vector<std::string> paths = MakeTree(tree, files, sizeOf);
+        for (size_t i = 0; i < paths.size(); i += static_cast<size_t>(step)) shredArgs.push_back(paths[i]);
+        shredFiles = static_cast<int>(shredArgs.size()) - 4;
+        shred.push_back(Measure(shredArgs).seconds);
     }
-    std::vector<std::string> shredArgs = {"shred", "-n", "1", "-u"};
-    const std::vector<std::string> paths = MakeTree(tree, files, sizeOf);
-    for (size_t i = 0; i < paths.size(); i += static_cast<size_t>(step)) shredArgs.push_back(paths[i]);
-    const int shredFiles = static_cast<int>(shredArgs.size()) - 4;
-    const Run shred = Measure(shredArgs);
     std::filesystem::remove_all(tree);
     const double seconds = Median(knr);
     const double knrRate = files / seconds;
-    const double shredRate = shredFiles / shred.seconds;
-    std::printf("%d %s, one random pass\n", files, what);
-    std::printf("  knrshred          %8.3f s  %10.0f files/s  (median of 3)\n", seconds, knrRate);
-    std::printf("  shred -n 1 -u     %8.3f s  %10.0f files/s  (%d files)\n", shred.seconds, shredRate, shredFiles);
+    const double shredRate = shredFiles / Median(shred);
+    std::printf("%d %s, one random pass (alternating runs, medians of 3)\n", files, what);
+    std::printf("  knrshred          %8.3f s  %10.0f files/s\n", seconds, knrRate);
+    std::printf("  shred -n 1 -u     %8.3f s  %10.0f files/s  (%d files)\n", Median(shred), shredRate, shredFiles);
     std::printf("  ratio of files/s knrshred / shred -u  %8.1f  [>= 50]\n", knrRate / shredRate);
 }
 
@@ -250,6 +271,9 @@ int main(int argc, char** argv) {
     std::printf("  knrshred 3 passes time / scrub usarmy              %6.3f\n", knr3 / scrub3);
 
     const std::string tree = dir + "/small";
+    // shred -u syncs each file's data, then its folder after each of its renames: its files
+    // per second follow this figure, knrshred's (a sync per batch) hardly do.
+    std::printf("One fdatasync of 4 KiB on %s: %.3f ms (median of 31)\n", dir.c_str(), FlushSeconds(dir) * 1000);
     const int smallFiles = quick ? 500 : 5000;
     SmallFiles(tree, driver, smallFiles, 1, "files of 4 KiB", [](int) { return size_t{4096}; });
     SmallFiles(tree, driver, quick ? 2000 : 20000, 10, "files of 0-64 KiB mixed", MixedSize);

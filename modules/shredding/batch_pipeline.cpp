@@ -1,4 +1,5 @@
-// The worker thread of the small-file batches and the hand-over between it and the walk.
+// The threads of the small-file batches and the hand-over between them and
+// the walk.
 #include "shredding/batch_pipeline.h"
 
 #include <algorithm>
@@ -11,77 +12,156 @@ bool AnyRemovable(const Batch& batch) {
     return std::any_of(batch.entries.begin(), batch.entries.end(), [](const Batch::Entry& e) { return e.removable; });
 }
 
-// Removes the renamed files of batch, their names first put on the disk by a folder sync
-// unless a file-system sync since the renames already did. Answers whether it removed any.
-bool RemoveWaiting(FileOps& ops, Batch& batch, bool namesSynced) {
-    if (!AnyRemovable(batch)) return false;
-    if (!namesSynced) ops.SyncFolder(batch.folderFd);
-    RemoveRenamed(ops, batch);
-    return true;
-}
+// Batches holding open files at once, counting the one the walk is filling.
+constexpr size_t kOpenBatches = 3;
 
 }  // namespace
 
-void BatchPipeline::Join() {
-    if (worker_.joinable()) worker_.join();
+void BatchPipeline::Start() {
+    if (!threads_.empty()) return;
+    threads_.emplace_back([this](std::stop_token stop) { Serve(stop, Step::Written, Step::Syncing, &BatchPipeline::SyncStep); });
+    threads_.emplace_back([this](std::stop_token stop) { Serve(stop, Step::Synced, Step::Closing, &BatchPipeline::CloseStep); });
+    threads_.emplace_back([this](std::stop_token stop) { Serve(stop, Step::Closed, Step::Naming, &BatchPipeline::NameStep); });
 }
 
-void BatchPipeline::End() {
-    synced_ = SyncPass(ops_, current_->items);
-    if (control_.Aborted()) {
-        current_->aborted = true;
-        return;
+BatchPipeline::Slot* BatchPipeline::Oldest(Step step) {
+    for (Slot& slot : line_) {
+        if (slot.step == step) return &slot;
     }
-    TruncateOverwritten(ops_, *current_, false);
-    CloseFiles(*current_);
-    RenameOverwritten(ops_, *current_);
+    return nullptr;
 }
 
-void BatchPipeline::Collect(std::unique_ptr<Batch> previous, bool synced, std::unique_ptr<Batch> ended,
-                            Finished& done) {
-    if (previous) {
-        if (RemoveWaiting(ops_, *previous, synced)) removedIn_.push_back(previous->folderFd);
-        done.push_back(std::move(previous));
+size_t BatchPipeline::OpenBatches() const {
+    return static_cast<size_t>(std::count_if(line_.begin(), line_.end(), [](const Slot& slot) {
+        return slot.step == Step::Written || slot.step == Step::Syncing || slot.step == Step::Synced ||
+               slot.step == Step::Closing;
+    }));
+}
+
+bool BatchPipeline::Idle() const {
+    return std::all_of(line_.begin(), line_.end(), [](const Slot& slot) {
+        return slot.step == Step::Renamed || slot.step == Step::NamesSynced || slot.step == Step::Finished;
+    });
+}
+
+void BatchPipeline::Serve(std::stop_token stop, Step from, Step during, Step (BatchPipeline::*step)(Batch&)) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        Slot* slot = nullptr;
+        if (!changed_.wait(lock, stop, [&] { return (slot = Oldest(from)) != nullptr; })) return;
+        slot->step = during;
+        lock.unlock();
+        const Step next = (this->*step)(*slot->batch);
+        lock.lock();
+        slot->step = next;
+        changed_.notify_all();
     }
-    if (ended && ended->aborted) {
-        done.push_back(std::move(ended));
-    } else {
-        renamed_ = std::move(ended);
+}
+
+BatchPipeline::Step BatchPipeline::SyncStep(Batch& batch) {
+    // The names given before this sync starts are on the disk once it returns 0.
+    std::vector<Slot*> renamed;
+    {
+        std::lock_guard lock(mutex_);
+        for (Slot& slot : line_) {
+            if (slot.step == Step::Renamed) renamed.push_back(&slot);
+        }
     }
+    const bool wholeFileSystem = SyncPass(ops_, batch.items);
+    if (wholeFileSystem) {
+        std::lock_guard lock(mutex_);
+        for (Slot* slot : renamed) slot->step = Step::NamesSynced;
+    }
+    // A stop after the last pass: the files stay (the engine reports them).
+    batch.aborted = control_.Aborted();
+    return batch.aborted ? Step::Finished : Step::Synced;
+}
+
+BatchPipeline::Step BatchPipeline::CloseStep(Batch& batch) {
+    batch.aborted = control_.Aborted();
+    if (batch.aborted) return Step::Finished;
+    TruncateOverwritten(ops_, batch, false);
+    CloseFiles(batch);
+    return Step::Closed;
+}
+
+BatchPipeline::Step BatchPipeline::NameStep(Batch& batch) {
+    RenameOverwritten(ops_, batch);
+    RemoveSynced();
+    return AnyRemovable(batch) ? Step::Renamed : Step::Finished;
 }
 
 BatchPipeline::Finished BatchPipeline::Submit(Batch& batch) {
-    Join();
-    // The worker's sync covered the batch renamed before it: the worker goes on with the
-    // new batch while this thread removes that one.
-    std::unique_ptr<Batch> previous = std::move(renamed_);
-    std::unique_ptr<Batch> ended = std::move(current_);
-    const bool synced = synced_;
+    Start();
     for (const Batch::Entry& entry : batch.entries) onTheWay_.insert(entry.identity);
-    current_ = batch.Take();
-    worker_ = std::jthread([this] { End(); });
-    Finished done;
-    Collect(std::move(previous), synced, std::move(ended), done);
-    return Answer(std::move(done));
+    {
+        std::unique_lock lock(mutex_);
+        line_.push_back({batch.Take(), Step::Written});
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return OpenBatches() < kOpenBatches; });
+    }
+    return Answer();
+}
+
+void BatchPipeline::RemoveSynced() {
+    std::vector<Slot*> ready;
+    {
+        std::lock_guard lock(mutex_);
+        for (Slot& slot : line_) {
+            if (slot.step == Step::NamesSynced) ready.push_back(&slot);
+        }
+    }
+    // No other thread touches a batch whose names are on the disk.
+    for (Slot* slot : ready) RemoveRenamed(ops_, *slot->batch);
+    std::lock_guard lock(mutex_);
+    for (Slot* slot : ready) {
+        removedIn_.push_back(slot->batch->folderFd);
+        slot->step = Step::Finished;
+    }
 }
 
 BatchPipeline::Finished BatchPipeline::Drain() {
-    Join();
-    Finished done;
-    Collect(std::move(renamed_), synced_, std::move(current_), done);
-    if (renamed_) {
-        if (RemoveWaiting(ops_, *renamed_, false)) removedIn_.push_back(renamed_->folderFd);
-        done.push_back(std::move(renamed_));
+    std::vector<Slot*> renamed;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return Idle(); });
+        for (Slot& slot : line_) {
+            if (slot.step == Step::Renamed) renamed.push_back(&slot);
+        }
+    }
+    // The threads wait for new batches now. The names no file-system sync covered yet go to
+    // the disk with their folders' syncs before the files are removed.
+    RemoveSynced();
+    std::vector<int> unsynced;
+    for (const Slot* slot : renamed) unsynced.push_back(slot->batch->folderFd);
+    std::sort(unsynced.begin(), unsynced.end());
+    unsynced.erase(std::unique(unsynced.begin(), unsynced.end()), unsynced.end());
+    for (int folderFd : unsynced) ops_.SyncFolder(folderFd);
+    for (Slot* slot : renamed) RemoveRenamed(ops_, *slot->batch);
+    {
+        std::lock_guard lock(mutex_);
+        for (Slot* slot : renamed) {
+            removedIn_.push_back(slot->batch->folderFd);
+            slot->step = Step::Finished;
+        }
     }
     // The removals are on the disk too before the walk leaves the folder.
     std::sort(removedIn_.begin(), removedIn_.end());
     removedIn_.erase(std::unique(removedIn_.begin(), removedIn_.end()), removedIn_.end());
     for (int folderFd : removedIn_) ops_.SyncFolder(folderFd);
     removedIn_.clear();
-    return Answer(std::move(done));
+    return Answer();
 }
 
-BatchPipeline::Finished BatchPipeline::Answer(Finished done) {
+BatchPipeline::Finished BatchPipeline::Answer() {
+    Finished done;
+    {
+        std::lock_guard lock(mutex_);
+        while (!line_.empty() && line_.front().step == Step::Finished) {
+            done.push_back(std::move(line_.front().batch));
+            line_.pop_front();
+        }
+    }
     for (const std::unique_ptr<Batch>& batch : done) {
         for (const Batch::Entry& entry : batch->entries) onTheWay_.erase(entry.identity);
     }

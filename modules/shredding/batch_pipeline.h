@@ -1,22 +1,28 @@
-// The end of small-file batches on a second thread, so that the walk writes the next batch
-// while this one's last pass goes to the disk.
+// The end of small-file batches on threads of their own, so that the walk writes the next
+// batch while earlier ones go to the disk and lose their names.
 //
-// A batch is handed over (Submit) with its last pass written but not yet synced. The worker
-// syncs the file system (SyncPass), then, unless a stop arrived, truncates and closes the
-// batch's files and gives them random names. That sync also put on the disk the names the
-// worker gave the batch before; so at the next Submit, once the worker is done and has been
-// given the new batch, the walk's thread removes the files of the batch before the one just
-// finished (with a folder sync first where that sync did not cover the whole file system).
+// A batch is handed over (Submit) with its last pass written but not yet synced, and goes
+// through three steps, each on its own thread, so that one batch is synced while the one
+// before it is closed and the one before that renamed:
+//  - sync: the file system is synced (SyncPass): the batch's last pass is on the disk;
+//  - close: unless a stop arrived, its files are truncated and closed;
+//  - names: its files get random names, and the files of earlier batches are removed once a
+//    file-system sync that started after their renames returned 0.
 // Every file's last pass is thus on the disk before its rename, and its new name before its
-// removal. Drain ends what is left: the last renamed batch gets a folder sync, its removal
-// and another folder sync, so that everything is on the disk when the walk leaves a folder.
+// removal. Drain waits for the threads and ends what is left: the renamed batches whose
+// names no sync covered yet get a folder sync first, and the folders of all removals a sync
+// afterwards, so that everything is on the disk when the walk leaves a folder.
 //
 // The batches come back from Submit and Drain in the order they were handed over; the
-// engine reports them on its own thread. The worker touches only the batch it was given and
-// reads the abort flag.
+// engine reports them on its own thread. Each thread touches only the batch in its own step
+// (the step changes under the lock) and reads the abort flag. At most three batches hold
+// open files at once: the one the walk fills, one being synced, one being closed.
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -32,40 +38,55 @@ public:
     BatchPipeline(FileOps& ops, RunControl& control) : ops_(ops), control_(control) {}
     BatchPipeline(const BatchPipeline&) = delete;
     BatchPipeline& operator=(const BatchPipeline&) = delete;
-    ~BatchPipeline() { Join(); }
+    ~BatchPipeline() = default;
 
     using Finished = std::vector<std::unique_ptr<Batch>>;
 
     // Takes batch's files (Batch::Take) and starts their end; answers the batches that
     // finished meanwhile (removed, or stopped), oldest first.
     Finished Submit(Batch& batch);
-    // Waits for the worker and ends every batch on its way; answers them, oldest first.
+    // Waits for the threads and ends every batch on its way; answers them, oldest first.
     Finished Drain();
     // Whether a batch is on its way (handed over and not yet answered).
-    bool Busy() const { return current_ != nullptr || renamed_ != nullptr; }
+    bool Busy() const { return !line_.empty(); }
     // Whether the file is in a batch on its way: the walk may meet it again under its random
     // name before its removal, and passes it over.
     bool Carries(const LinkCensus::Key& identity) const { return onTheWay_.count(identity) != 0; }
 
 private:
-    void Join();
-    // The worker's steps for the current batch.
-    void End();
-    // After the worker: previous, renamed before its sync, is removed into done; ended, the
-    // batch it just ended, waits for the next sync (or goes to done when it stopped).
-    void Collect(std::unique_ptr<Batch> previous, bool synced, std::unique_ptr<Batch> ended, Finished& done);
-    // Answers done; their files are no longer on the way.
-    Finished Answer(Finished done);
+    // Where a batch is: written (its last pass not yet synced), being synced, synced, being
+    // closed, closed, being renamed, renamed (names not yet known to be on the disk), names on
+    // the disk, finished.
+    enum class Step { Written, Syncing, Synced, Closing, Closed, Naming, Renamed, NamesSynced, Finished };
+    struct Slot {
+        std::unique_ptr<Batch> batch;
+        Step step = Step::Written;
+    };
+
+    void Start();
+    // One thread's loop: takes the oldest batch at step from, marks it during, runs step on
+    // it and moves it to the step that answers; until stop.
+    void Serve(std::stop_token stop, Step from, Step during, Step (BatchPipeline::*step)(Batch&));
+    Step SyncStep(Batch& batch);
+    Step CloseStep(Batch& batch);
+    Step NameStep(Batch& batch);
+    // The oldest slot at step, or nullptr (under the lock).
+    Slot* Oldest(Step step);
+    size_t OpenBatches() const;
+    // Whether every batch is renamed or finished: the threads wait (under the lock).
+    bool Idle() const;
+    // Removes the files of the batches whose names are on the disk.
+    void RemoveSynced();
+    // Takes the finished slots off the front of the line; their files are no longer on the way.
+    Finished Answer();
 
     FileOps& ops_;
     RunControl& control_;
-    std::jthread worker_;
-    // The batch handed to the worker, and whether its sync covered the whole file system
-    // (both written by the worker, read here after Join).
-    std::unique_ptr<Batch> current_;
-    bool synced_ = false;
-    // The batch whose files carry random names not yet known to be on the disk.
-    std::unique_ptr<Batch> renamed_;
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    // The batches on their way, oldest first (slots never move: a deque keeps them in place).
+    std::deque<Slot> line_;
+    std::vector<std::jthread> threads_;
     // The folders files were removed from since the last Drain, which syncs them.
     std::vector<int> removedIn_;
     // The files of the batches handed over and not yet answered (used by this thread only).

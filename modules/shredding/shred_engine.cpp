@@ -15,10 +15,10 @@
 //  5. PassRunner::Run: every pass over those ranges in 3 MiB blocks, then fdatasync (one
 //     file) or syncfs (a batch of small files); the last pass is read back where the method
 //     verifies.
-//  6. FlushBatch: a batch of several small files goes to the BatchPipeline, whose worker
-//     syncs its last pass, removes the batch before it, then truncates, closes and renames
-//     this one's files; the next batch's sync puts those names on the disk before they are
-//     removed (batch_pipeline.h). A single file, a kept one ("/leave"), a verified method or
+//  6. FlushBatch: a batch of several small files goes to the BatchPipeline: one thread syncs
+//     its last pass, another truncates, closes and renames its files while the next batch is
+//     synced, and the walk removes them once a later sync put their names on the disk
+//     (batch_pipeline.h). A single file, a kept one ("/leave"), a verified method or
 //     a batch with multiply linked files ends here: truncate, close, rename through ever
 //     shorter random names, sync the folder, unlink, sync the folder again.
 //  7. The result callback gets one code per file (shared blocks and copy-on-write file
@@ -459,11 +459,15 @@ void Engine::RemoveLink(int folderFd, const std::string& path, const char* name)
 }
 
 // Overwrites the batch, then (unless kept) truncates, renames and removes its files: here,
-// or for a batch of several files on the pipeline's worker while the walk goes on.
+// or for a batch of several files on the pipeline's threads while the walk goes on.
 void Engine::FlushBatch(Batch& batch) {
     if (batch.entries.empty()) return;
     lastPercent_ = -1;
-    batchLimit_ = std::min(batchFiles_, batchLimit_ * 2);
+    batched_ += batch.entries.size();
+    // Batches grow while many entries remain and shrink towards the end of the job, so the
+    // last batches, which nothing overlaps, are short.
+    const size_t remaining = total_ > 0 && static_cast<size_t>(total_) > batched_ ? total_ - batched_ : 0;
+    batchLimit_ = std::min({batchFiles_, batchLimit_ * 2, std::max(kFirstBatchFiles, remaining / 2)});
     const bool pipelined = batch.items.size() > 1 && !plan_.verify &&
                            (options_.flags & kKnrShredLeave) == 0 && !batch.Linked();
     // Whatever is on its way is reported before anything of this batch.

@@ -39,8 +39,8 @@ public:
     static constexpr uint64_t kBatchFileLimit = 1u << 20;
     static constexpr uint64_t kBatchBytes = 128u << 20;
     // The first batch holds this many files at most, each next one twice as many up to the
-    // limit (BatchFileCount): the worker gets its first batch early, later ones need fewer
-    // syncs.
+    // limit (BatchFileCount) and half the entries still to come: the pipeline gets its first
+    // batch early, later ones need fewer syncs, the last ones end soon.
     static constexpr size_t kFirstBatchFiles = 256;
 
     Engine(const EngineOptions& options, FileOps& ops);
@@ -102,6 +102,8 @@ private:
     // Files a batch may hold (BatchFileCount), and the next batch (see kFirstBatchFiles).
     size_t batchFiles_ = 0;
     size_t batchLimit_ = 0;
+    // The entries handed to batches so far.
+    size_t batched_ = 0;
     bool counting_ = false;
     bool aborted_ = false;
     bool matched_ = false;

@@ -39,8 +39,8 @@ size_t BatchFileCount() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMostBatchFiles;
     const size_t open = static_cast<size_t>(limit.rlim_cur);
-    if (open < kOtherDescriptors + 2 * kFewestBatchFiles) return kFewestBatchFiles;
-    return std::clamp<size_t>((open - kOtherDescriptors) / 2, kFewestBatchFiles, kMostBatchFiles);
+    if (open < kOtherDescriptors + 3 * kFewestBatchFiles) return kFewestBatchFiles;
+    return std::clamp<size_t>((open - kOtherDescriptors) / 3, kFewestBatchFiles, kMostBatchFiles);
 }
 
 bool Batch::Holds(const LinkCensus::Key& identity) const {

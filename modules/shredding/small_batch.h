@@ -46,8 +46,8 @@ struct Batch {
     std::unique_ptr<Batch> Take();
 };
 
-// How many files a batch may hold: two batches are open at once (one on its way, the next
-// one being written), within the process's limit of open files.
+// How many files a batch may hold: three batches are open at once (one being synced, one
+// being ended, the next one being written), within the process's limit of open files.
 size_t BatchFileCount();
 
 // Truncates each overwritten file (to 0, or with "/leave" back to its size); a file whose

@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shred_test_support.h"
@@ -37,6 +39,8 @@ public:
     };
 
     ssize_t Write(int fd, const void* data, size_t length, off_t offset) override {
+        // A slow walk: each batch's files are renamed before the next batch's sync starts.
+        if (slowWrites) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::lock_guard lock(mutex_);
         const ssize_t written = FileOps::Write(fd, data, length, offset);
         calls_.push_back({Kind::Write, InodeOf(fd, ""), 0, written < 0 ? static_cast<int>(written) : 0});
@@ -74,6 +78,7 @@ public:
     std::vector<Call> calls_;
     // This file-system sync (counted from 1) fails with EIO.
     int failFileSystemSync = 0;
+    bool slowWrites = false;
 
 private:
     int fileSystemSyncs_ = 0;
@@ -177,8 +182,8 @@ TEST(BatchOrder, LastPassOnTheDiskBeforeRenameAndNameBeforeRemoval) {
         {"verified method (ends in place)", 3, 300, 30, [](int) { return size_t{5000}; }},
         {"a file too large for a batch among small ones", 1, 300, 30,
          [](int i) { return i == 7 ? size_t{3} << 20 : size_t{700}; }},
-        // Its files stay untouched, and the batch renamed before it is removed only after a
-        // folder sync.
+        // Its files stay untouched, and the batch renamed before it started (the walk is slow
+        // here) is removed only after a later sync.
         {"a failed file-system sync", 1, 300, 70, [](int) { return size_t{100}; }, 2},
     };
     for (const Case& c : cases) {
@@ -197,6 +202,7 @@ TEST(BatchOrder, LastPassOnTheDiskBeforeRenameAndNameBeforeRemoval) {
         Recorder recorder;
         RecordingOps ops;
         ops.failFileSystemSync = c.failFileSystemSync;
+        ops.slowWrites = c.failFileSystemSync != 0;
         EngineOptions options;
         options.method = c.method;
         options.target = &recorder;
