@@ -124,14 +124,59 @@ double FlushSeconds(const std::string& dir) {
     return Median(times);
 }
 
-// One random pass over a folder of small files: knrshred against shred -n 1 -u, alternating,
-// three runs each on a fresh tree, medians. shred runs on every step-th file of the tree (it
-// syncs every file several times: its files per second do not depend on how many files it
-// is given, and a large set would take it many minutes).
+uint64_t BlocksOf(size_t size) { return (size + 4095) / 4096 * 4096; }
+
+// "f12", "z12": the name of file i of a tree and its new name.
+std::string Numbered(char prefix, int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%d", prefix, i);
+    return name;
+}
+
+// The batched-sync limit for a fresh tree of these files: the least a durable shred of them
+// needs, done in this process on one thread without any checks. Each file is opened and
+// overwritten, one syncfs per 4,096 files puts them on the disk, then each is truncated,
+// closed and renamed, one more syncfs puts the names on the disk, and each is unlinked.
+double BatchedSyncSeconds(const std::string& tree, int files, const std::function<size_t(int)>& sizeOf) {
+    constexpr int kBatch = 4096;
+    const std::vector<std::string> paths = MakeTree(tree, files, sizeOf);
+    std::vector<char> block(65536);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const int dirFd = ::open(tree.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto start = std::chrono::steady_clock::now();
+    for (int first = 0; first < files; first += kBatch) {
+        const int last = std::min(files, first + kBatch);
+        std::vector<int> fds;
+        for (int i = first; i < last; ++i) {
+            fds.push_back(::openat(dirFd, Numbered('f', i).c_str(), O_WRONLY | O_CLOEXEC));
+            const size_t length = std::min<size_t>(BlocksOf(sizeOf(i)), block.size());
+            if (length > 0 && ::pwrite(fds.back(), block.data(), length, 0) < 0) std::perror("pwrite");
+        }
+        ::syncfs(dirFd);
+        for (int i = first; i < last; ++i) {
+            if (::ftruncate(fds[static_cast<size_t>(i - first)], 0) != 0) std::perror("ftruncate");
+            ::close(fds[static_cast<size_t>(i - first)]);
+            ::renameat(dirFd, Numbered('f', i).c_str(), dirFd, Numbered('z', i).c_str());
+        }
+        ::syncfs(dirFd);
+        for (int i = first; i < last; ++i) ::unlinkat(dirFd, Numbered('z', i).c_str(), 0);
+    }
+    ::fsync(dirFd);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::close(dirFd);
+    return seconds;
+}
+
+// One random pass over a folder of small files: knrshred against shred -n 1 -u and the
+// batched-sync limit, in turns, three runs each on a fresh tree, medians. shred runs on every
+// step-th file of the tree (it syncs every file several times: its files per second do not
+// depend on how many files it is given, and a large set would take it many minutes). The
+// disk limit is the time dd's bandwidth needs for the set's blocks.
 void SmallFiles(const std::string& tree, const std::string& driver, int files, int step, const char* what,
-                const std::function<size_t(int)>& sizeOf) {
+                const std::function<size_t(int)>& sizeOf, double ddBytesPerSecond) {
     std::vector<double> knr;
     std::vector<double> shred;
+    std::vector<double> limit;
     int shredFiles = 0;
     for (int run = 0; run < 3; ++run) {
         MakeTree(tree, files, sizeOf);
@@ -143,15 +188,26 @@ void SmallFiles(const std::string& tree, const std::string& driver, int files, i
         for (size_t i = 0; i < paths.size(); i += static_cast<size_t>(step)) shredArgs.push_back(paths[i]);
         shredFiles = static_cast<int>(shredArgs.size()) - 4;
         shred.push_back(Measure(shredArgs).seconds);
+        limit.push_back(BatchedSyncSeconds(tree, files, sizeOf));
     }
     std::filesystem::remove_all(tree);
+    uint64_t bytes = 0;
+    for (int i = 0; i < files; ++i) bytes += BlocksOf(sizeOf(i));
     const double seconds = Median(knr);
     const double knrRate = files / seconds;
     const double shredRate = shredFiles / Median(shred);
-    std::printf("%d %s, one random pass (alternating runs, medians of 3)\n", files, what);
+    const double limitRate = files / Median(limit);
+    const double diskRate = files / (static_cast<double>(bytes) / ddBytesPerSecond);
+    std::printf("%d %s, one random pass (in turns, medians of 3)\n", files, what);
     std::printf("  knrshred          %8.3f s  %10.0f files/s\n", seconds, knrRate);
     std::printf("  shred -n 1 -u     %8.3f s  %10.0f files/s  (%d files)\n", Median(shred), shredRate, shredFiles);
+    std::printf("  batched-sync limit%8.3f s  %10.0f files/s  (one thread, no checks, no process start)\n",
+                Median(limit), limitRate);
+    std::printf("  disk limit        %8.3f s  %10.0f files/s  (%.0f MiB of blocks at dd's bandwidth)\n",
+                static_cast<double>(bytes) / ddBytesPerSecond, diskRate, static_cast<double>(bytes) / (1 << 20));
     std::printf("  ratio of files/s knrshred / shred -u  %8.1f  [>= 50]\n", knrRate / shredRate);
+    std::printf("  ratio of files/s knrshred / batched-sync limit  %5.2f; the two limits / shred -u  %5.1f %5.1f\n",
+                knrRate / limitRate, limitRate / shredRate, diskRate / shredRate);
 }
 
 // files empty or tiny files (every eighth holds 16 bytes) in folders of 1,000.
@@ -202,8 +258,20 @@ double MedianSeconds(const std::string& file, size_t size, const std::vector<std
         }
         times.push_back(run.seconds);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Median(times);
+}
+
+// The median wall times of several commands run in turns (one run of each per round, each on
+// a fresh file), so that a change in the disk's pace during the rounds meets them all alike.
+std::vector<double> MedianSecondsInTurns(const std::string& file, size_t size,
+                                         const std::vector<std::vector<std::string>>& commands, int rounds) {
+    std::vector<std::vector<double>> times(commands.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < commands.size(); ++i) times[i].push_back(MedianSeconds(file, size, commands[i], 1));
+    }
+    std::vector<double> medians;
+    for (const std::vector<double>& t : times) medians.push_back(Median(t));
+    return medians;
 }
 
 void Row(const char* what, double seconds, double mib) {
@@ -225,19 +293,23 @@ int main(int argc, char** argv) {
     const std::string big = dir + "/big.bin";
     const int runs = 3;
 
-    std::printf("One file of %.0f MiB on %s (median of %d runs for knrshred, shred and dd)\n", mib, dir.c_str(), runs);
-    const double dd = MedianSeconds(big, bigSize,
-                                    {"dd", "if=/dev/zero", "of=" + big, "bs=4M",
-                                     "count=" + std::to_string(bigSize >> 22), "conv=fdatasync,notrunc"},
-                                    runs);
-    const double knr1 = MedianSeconds(big, bigSize, {driver, "-m", "1", big}, runs);
-    const double knr0 = MedianSeconds(big, bigSize, {driver, "-m", "0", big}, runs);
-    const double knr3 = MedianSeconds(big, bigSize, {driver, "-m", "5", big}, runs);
-    // The passes alone, the file kept as dd keeps it (no truncation, renames, removal).
-    const double keep1 = MedianSeconds(big, bigSize, {driver, "--leave", "-m", "1", big}, runs);
-    const double keep0 = MedianSeconds(big, bigSize, {driver, "--leave", "-m", "0", big}, runs);
-    const double shred1 = MedianSeconds(big, bigSize, {"shred", "-n", "1", "-u", big}, runs);
-    const double shred3 = MedianSeconds(big, bigSize, {"shred", "-n", "3", "-u", big}, runs);
+    std::printf("One file of %.0f MiB on %s (medians of %d rounds of knrshred, shred and dd in turns)\n", mib,
+                dir.c_str(), runs);
+    const std::vector<double> turns = MedianSecondsInTurns(
+        big, bigSize,
+        {{"dd", "if=/dev/zero", "of=" + big, "bs=4M", "count=" + std::to_string(bigSize >> 22),
+          "conv=fdatasync,notrunc"},
+         {driver, "-m", "1", big},
+         {driver, "-m", "0", big},
+         {driver, "-m", "5", big},
+         // The passes alone, the file kept as dd keeps it (no truncation, renames, removal).
+         {driver, "--leave", "-m", "1", big},
+         {driver, "--leave", "-m", "0", big},
+         {"shred", "-n", "1", "-u", big},
+         {"shred", "-n", "3", "-u", big}},
+        runs);
+    const double dd = turns[0], knr1 = turns[1], knr0 = turns[2], knr3 = turns[3];
+    const double keep1 = turns[4], keep0 = turns[5], shred1 = turns[6], shred3 = turns[7];
     const double srm1 = MedianSeconds(big, bigSize, {"srm", "-ll", "-f", big}, 1);
     const double wipe1 = MedianSeconds(big, bigSize, {"wipe", "-f", "-q", "-Q", "1", big}, 1);
     const double scrub1 = MedianSeconds(big, bigSize, {"scrub", "-S", "-r", "-p", "random", big}, 1);
@@ -275,8 +347,9 @@ int main(int argc, char** argv) {
     // per second follow this figure, knrshred's (a sync per batch) hardly do.
     std::printf("One fdatasync of 4 KiB on %s: %.3f ms (median of 31)\n", dir.c_str(), FlushSeconds(dir) * 1000);
     const int smallFiles = quick ? 500 : 5000;
-    SmallFiles(tree, driver, smallFiles, 1, "files of 4 KiB", [](int) { return size_t{4096}; });
-    SmallFiles(tree, driver, quick ? 2000 : 20000, 10, "files of 0-64 KiB mixed", MixedSize);
+    const double ddBytesPerSecond = static_cast<double>(bigSize) / dd;
+    SmallFiles(tree, driver, smallFiles, 1, "files of 4 KiB", [](int) { return size_t{4096}; }, ddBytesPerSecond);
+    SmallFiles(tree, driver, quick ? 2000 : 20000, 10, "files of 0-64 KiB mixed", MixedSize, ddBytesPerSecond);
 
     std::printf("Trees of empty and tiny files (method 0; peak RSS is the driver's own high-water mark)\n");
     for (int files : {1000, quick ? 10000 : 100000, quick ? 100000 : 1000000}) {
