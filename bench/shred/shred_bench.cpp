@@ -295,19 +295,19 @@ int main(int argc, char** argv) {
 
     std::printf("One file of %.0f MiB on %s (medians of %d rounds of knrshred, shred and dd in turns)\n", mib,
                 dir.c_str(), runs);
-    const std::vector<double> turns = MedianSecondsInTurns(
-        big, bigSize,
-        {{"dd", "if=/dev/zero", "of=" + big, "bs=4M", "count=" + std::to_string(bigSize >> 22),
-          "conv=fdatasync,notrunc"},
-         {driver, "-m", "1", big},
-         {driver, "-m", "0", big},
-         {driver, "-m", "5", big},
-         // The passes alone, the file kept as dd keeps it (no truncation, renames, removal).
-         {driver, "--leave", "-m", "1", big},
-         {driver, "--leave", "-m", "0", big},
-         {"shred", "-n", "1", "-u", big},
-         {"shred", "-n", "3", "-u", big}},
-        runs);
+    const std::vector<double> turns =
+        MedianSecondsInTurns(big, bigSize,
+                             {{"dd", "if=/dev/zero", "of=" + big, "bs=4M", "count=" + std::to_string(bigSize >> 22),
+                               "conv=fdatasync,notrunc"},
+                              {driver, "-m", "1", big},
+                              {driver, "-m", "0", big},
+                              {driver, "-m", "5", big},
+                              // The passes alone, the file kept as dd keeps it (no truncation, renames, removal).
+                              {driver, "--leave", "-m", "1", big},
+                              {driver, "--leave", "-m", "0", big},
+                              {"shred", "-n", "1", "-u", big},
+                              {"shred", "-n", "3", "-u", big}},
+                             runs);
     const double dd = turns[0], knr1 = turns[1], knr0 = turns[2], knr3 = turns[3];
     const double keep1 = turns[4], keep0 = turns[5], shred1 = turns[6], shred3 = turns[7];
     const double srm1 = MedianSeconds(big, bigSize, {"srm", "-ll", "-f", big}, 1);
@@ -348,7 +348,8 @@ int main(int argc, char** argv) {
     std::printf("One fdatasync of 4 KiB on %s: %.3f ms (median of 31)\n", dir.c_str(), FlushSeconds(dir) * 1000);
     const int smallFiles = quick ? 500 : 5000;
     const double ddBytesPerSecond = static_cast<double>(bigSize) / dd;
-    SmallFiles(tree, driver, smallFiles, 1, "files of 4 KiB", [](int) { return size_t{4096}; }, ddBytesPerSecond);
+    SmallFiles(
+        tree, driver, smallFiles, 1, "files of 4 KiB", [](int) { return size_t{4096}; }, ddBytesPerSecond);
     SmallFiles(tree, driver, quick ? 2000 : 20000, 10, "files of 0-64 KiB mixed", MixedSize, ddBytesPerSecond);
 
     std::printf("Trees of empty and tiny files (method 0; peak RSS is the driver's own high-water mark)\n");

@@ -1,5 +1,4 @@
-// The threads of the small-file batches and the hand-over between them and
-// the walk.
+// The threads of the small-file batches and the hand-over between them and the walk.
 #include "shredding/batch_pipeline.h"
 
 #include <algorithm>
@@ -19,9 +18,12 @@ constexpr size_t kOpenBatches = 3;
 
 void BatchPipeline::Start() {
     if (!threads_.empty()) return;
-    threads_.emplace_back([this](std::stop_token stop) { Serve(stop, Step::Written, Step::Syncing, &BatchPipeline::SyncStep); });
-    threads_.emplace_back([this](std::stop_token stop) { Serve(stop, Step::Synced, Step::Closing, &BatchPipeline::CloseStep); });
-    threads_.emplace_back([this](std::stop_token stop) { Serve(stop, Step::Closed, Step::Naming, &BatchPipeline::NameStep); });
+    threads_.emplace_back(
+        [this](std::stop_token stop) { Serve(stop, Step::Written, Step::Syncing, &BatchPipeline::SyncStep); });
+    threads_.emplace_back(
+        [this](std::stop_token stop) { Serve(stop, Step::Synced, Step::Closing, &BatchPipeline::CloseStep); });
+    threads_.emplace_back(
+        [this](std::stop_token stop) { Serve(stop, Step::Closed, Step::Naming, &BatchPipeline::NameStep); });
 }
 
 BatchPipeline::Slot* BatchPipeline::Oldest(Step step) {

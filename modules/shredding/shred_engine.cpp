@@ -16,8 +16,8 @@
 //     file) or syncfs (a batch of small files); the last pass is read back where the method
 //     verifies.
 //  6. FlushBatch: a batch of several small files goes to the BatchPipeline: one thread syncs
-//     its last pass, another truncates, closes and renames its files while the next batch is
-//     synced, and the walk removes them once a later sync put their names on the disk
+//     its last pass, a second truncates and closes its files while the next batch is synced,
+//     a third renames them and removes them once a later sync put their names on the disk
 //     (batch_pipeline.h). A single file, a kept one ("/leave"), a verified method or
 //     a batch with multiply linked files ends here: truncate, close, rename through ever
 //     shorter random names, sync the folder, unlink, sync the folder again.
