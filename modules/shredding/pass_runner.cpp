@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "knr/abi/shredding.h"
@@ -48,6 +50,11 @@ PassRunner::PassRunner(FileOps& ops, RunControl& control)
 overwrite::AlignedBuffer& PassRunner::Second() {
     if (!second_) second_ = std::make_unique<overwrite::AlignedBuffer>(overwrite::kPassBlockSize);
     return *second_;
+}
+
+overwrite::AlignedBuffer& PassRunner::Third() {
+    if (!third_) third_ = std::make_unique<overwrite::AlignedBuffer>(overwrite::kPassBlockSize);
+    return *third_;
 }
 
 overwrite::AlignedBuffer& PassRunner::ReadBack() {
@@ -132,7 +139,7 @@ bool PassRunner::WritePass(const overwrite::Pass& pass, OverwriteItem& item, con
     if (item.length >= 2 * overwrite::kPassBlockSize) {
         const int direct = ops_.OpenDirect(item.fd);
         if (direct >= 0) {
-            const bool proceed = WriteTwoAtATime(pass, item, direct, progress);
+            const bool proceed = WriteInStreams(pass, item, direct, progress);
             ops_.Close(direct);
             return proceed;
         }
@@ -190,50 +197,65 @@ bool PassRunner::WriteRandom(OverwriteItem& item, const BlockProgress& progress)
     }
 }
 
-// Large files: two blocks are in flight at once. Each of two threads fills its own buffer
-// (the keystream from the block's offset; a pattern block is filled beforehand) and writes
-// it, whole aligned blocks through the direct descriptor, so the device has the next block
-// while the first one completes. Results are booked on this thread afterwards, in file order.
-bool PassRunner::WriteTwoAtATime(const overwrite::Pass& pass, OverwriteItem& item, int directFd,
-                                 const BlockProgress& progress) {
-    uint8_t* const buffers[2] = {first_.Data(), pass.random ? Second().Data() : first_.Data()};
+// Large files: three threads take the pass's blocks in file order, each filling its own
+// buffer (the keystream from the block's offset; a pattern block is filled beforehand) and
+// writing it, whole aligned blocks through the direct descriptor. They fall out of step, so
+// while one fills its buffer the others write and the device always has a block to take.
+// This thread is one of them and the only one that reports progress; a stop or pause is
+// seen by each between its blocks. Every block that reached the file counts before a failure
+// is booked, so a failure after any written byte is told as a partial overwrite.
+bool PassRunner::WriteInStreams(const overwrite::Pass& pass, OverwriteItem& item, int directFd,
+                                const BlockProgress& progress) {
+    std::mutex mutex;
     BlockCursor cursor(item);
-    uint64_t offset = 0;
-    size_t length = 0;
-    for (bool more = cursor.Next(offset, length); more;) {
-        BlockWrite blocks[2];
-        size_t count = 0;
-        for (; count < 2 && more; ++count) {
-            uint8_t* buffer = pass.random ? buffers[count] : PatternAt(pass, offset);
-            const bool whole =
-                length == overwrite::kPassBlockSize && offset % overwrite::AlignedBuffer::kAlignment == 0;
-            blocks[count] = BlockWrite{buffer, length, offset, whole ? directFd : item.fd};
-            more = cursor.Next(offset, length);
-        }
-        {
-            std::jthread helper;
-            if (count == 2) helper = std::jthread([&] { FillAndWrite(pass, item.key, blocks[1]); });
-            FillAndWrite(pass, item.key, blocks[0]);
-        }
-        // Every block that reached the file counts before a failure is booked, so a failure
-        // after any written byte is told as a partial overwrite.
-        const BlockWrite* failed = nullptr;
-        for (size_t i = 0; i < count; ++i) {
-            if (!blocks[i].generated) {
-                Fail(item, kKnrShredInternalError, 0);
-                return true;
+    uint64_t written = 0;
+    std::optional<BlockWrite> failure;
+    bool broken = false;
+    bool stopped = false;
+    // The next block into own (or the pattern), under the lock; false once none is left.
+    auto take = [&](uint8_t* own, BlockWrite& block) {
+        uint64_t offset = 0;
+        size_t length = 0;
+        if (failure || broken || stopped || !cursor.Next(offset, length)) return false;
+        const bool whole = length == overwrite::kPassBlockSize && offset % overwrite::AlignedBuffer::kAlignment == 0;
+        block = BlockWrite{pass.random ? own : PatternAt(pass, offset), length, offset, whole ? directFd : item.fd};
+        return true;
+    };
+    auto stream = [&](uint8_t* own, bool reports) {
+        std::unique_lock lock(mutex);
+        for (BlockWrite block; take(own, block);) {
+            lock.unlock();
+            FillAndWrite(pass, item.key, block);
+            lock.lock();
+            if (!block.generated) {
+                broken = true;
+            } else if (block.written >= 0 && static_cast<size_t>(block.written) == block.length) {
+                written += block.length;
+            } else if (!failure) {
+                failure = block;
             }
-            if (blocks[i].written >= 0 && static_cast<size_t>(blocks[i].written) == blocks[i].length) {
-                item.bytesWritten += blocks[i].length;
-            } else if (failed == nullptr) {
-                failed = &blocks[i];
-            }
+            const uint64_t done = item.bytesWritten + written;
+            lock.unlock();
+            if (reports && progress) progress(item, done);
+            const bool proceed = control_.Proceed();
+            lock.lock();
+            stopped = stopped || !proceed;
         }
-        if (failed != nullptr) return Book(item, failed->written, failed->length);
-        if (progress) progress(item, item.bytesWritten);
-        if (more && !control_.Proceed()) return false;
+    };
+    uint8_t* const second = pass.random ? Second().Data() : nullptr;
+    uint8_t* const third = pass.random ? Third().Data() : nullptr;
+    {
+        std::jthread two([&] { stream(second, false); });
+        std::jthread three([&] { stream(third, false); });
+        stream(first_.Data(), true);
     }
-    return true;
+    if (broken) {
+        Fail(item, kKnrShredInternalError, 0);
+        return true;
+    }
+    item.bytesWritten += written;
+    if (failure) return Book(item, failure->written, failure->length);
+    return !stopped;
 }
 
 void PassRunner::FillAndWrite(const overwrite::Pass& pass, const overwrite::StreamKey& key, BlockWrite& block) {

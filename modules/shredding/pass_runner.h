@@ -79,7 +79,7 @@ private:
     // Books a write's outcome on the item; false when it failed.
     bool Book(OverwriteItem& item, ssize_t written, size_t length);
 
-    // One block of a large file's pass: filled and written on a worker thread.
+    // One block of a large file's pass: filled and written by one of the streams.
     struct BlockWrite {
         uint8_t* buffer = nullptr;
         size_t length = 0;
@@ -88,7 +88,7 @@ private:
         ssize_t written = 0;
         bool generated = true;
     };
-    bool WriteTwoAtATime(const overwrite::Pass& pass, OverwriteItem& item, int directFd, const BlockProgress& progress);
+    bool WriteInStreams(const overwrite::Pass& pass, OverwriteItem& item, int directFd, const BlockProgress& progress);
     void FillAndWrite(const overwrite::Pass& pass, const overwrite::StreamKey& key, BlockWrite& block);
     void Verify(const overwrite::Pass& pass, OverwriteItem& item);
     void FillPattern(const overwrite::Pass& pass);
@@ -97,15 +97,17 @@ private:
     // pattern at the phase offset % 3 there).
     uint8_t* PatternAt(const overwrite::Pass& pass, uint64_t offset);
 
-    // The second block buffer (random passes) and the read-back buffer (verification) are
-    // made on first use: a zero pass never touches them.
+    // The second and third block buffers (random passes) and the read-back buffer
+    // (verification) are made on first use: a zero pass never touches them.
     overwrite::AlignedBuffer& Second();
+    overwrite::AlignedBuffer& Third();
     overwrite::AlignedBuffer& ReadBack();
 
     FileOps& ops_;
     RunControl& control_;
     overwrite::AlignedBuffer first_;
     std::unique_ptr<overwrite::AlignedBuffer> second_;
+    std::unique_ptr<overwrite::AlignedBuffer> third_;
     std::unique_ptr<overwrite::AlignedBuffer> readBack_;
     // The pattern at phases 1 and 2, made when a range starts there (sparse files only).
     std::unique_ptr<overwrite::AlignedBuffer> phases_[2];

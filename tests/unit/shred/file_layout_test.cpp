@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -29,16 +30,16 @@ using test::WriteFile;
 // every extent shared up to a given offset.
 class LayoutOps : public FileOps {
 public:
-    int writes = 0;
-    uint64_t bytes = 0;
+    // Large files are written by several threads at once.
+    std::atomic<int> writes{0};
+    std::atomic<uint64_t> bytes{0};
     int failWrite = 0;
     int failWith = -ENOSPC;
     off_t strayOffset = -1;
     uint64_t sharedBelow = 0;
 
     ssize_t Write(int fd, const void* data, size_t length, off_t offset) override {
-        ++writes;
-        if (writes == failWrite) {
+        if (++writes == failWrite) {
             if (strayOffset >= 0) FileOps::Write(fd, data, length, strayOffset);
             return failWith;
         }
@@ -162,7 +163,7 @@ TEST_F(FileLayoutTest, LinkedContentIsOverwrittenOnceForAllItsNames) {
     LayoutOps ops;
     EXPECT_EQ(Shred(folder_ / "d", 9, kKnrShredLeave, ops), kKnrShredOk);
     EXPECT_EQ(recorder_.rows.size(), 3u);
-    EXPECT_EQ(ops.writes, 7) << "seven passes of method 9 over one block, not three times seven";
+    EXPECT_EQ(ops.writes.load(), 7) << "seven passes of method 9 over one block, not three times seven";
     EXPECT_EQ(ReadFile(folder_ / "d/c"), std::string(5000, '\xAA'));
 }
 
@@ -172,7 +173,7 @@ TEST_F(FileLayoutTest, SparseFileKeepsItsHolesAndPreallocatedRangesAreOverwritte
     const Layout before = LayoutOf(sparse);
     LayoutOps ops;
     EXPECT_EQ(Shred(sparse, 9, kKnrShredLeave, ops), kKnrShredOk);
-    EXPECT_EQ(ops.bytes, 7u * 2 * 4096) << "only the two allocated blocks, seven passes";
+    EXPECT_EQ(ops.bytes.load(), 7u * 2 * 4096) << "only the two allocated blocks, seven passes";
     const Layout after = LayoutOf(sparse);
     EXPECT_EQ(after.size, before.size);
     EXPECT_EQ(after.blocks, before.blocks) << "nothing allocated";

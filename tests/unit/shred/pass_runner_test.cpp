@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -26,12 +27,19 @@ public:
     int failWriteWith = 0;  // -errno for every write
     int failSyncWith = 0;   // -errno for data and file-system syncs
     int corruptWrite = 0;   // this write (counted from 1) gets its byte 100 flipped
-    int writes = 0;
+    // Large files are written by several threads at once.
+    std::atomic<int> writes{0};
+    // Writes that started once this flag was set.
+    const volatile uint8_t* abortFlag = nullptr;
+    std::atomic<int> writesAfterAbort{0};
+    std::atomic<uint64_t> bytesWritten{0};
 
     ssize_t Write(int fd, const void* data, size_t length, off_t offset) override {
-        ++writes;
+        const int write = ++writes;
+        if (abortFlag != nullptr && *abortFlag != 0) ++writesAfterAbort;
         if (failWriteWith != 0) return failWriteWith;
-        if (writes == corruptWrite && length > 100) {
+        bytesWritten += length;
+        if (write == corruptWrite && length > 100) {
             std::string copy(static_cast<const char*>(data), length);
             copy[100] ^= 0x5A;
             return FileOps::Write(fd, copy.data(), length, offset);
@@ -71,7 +79,7 @@ TEST_F(PassRunnerTest, VerificationCatchesAWrongBlock) {
         PassRunner runner(ops, control_);
         OverwriteItem item = Open("wrong" + std::to_string(method), overwrite::kPassBlockSize + 8192);
         ASSERT_TRUE(runner.Run(Plan(method), {&item, 1}, {}));
-        EXPECT_EQ(ops.writes, 6);
+        EXPECT_EQ(ops.writes.load(), 6);
         EXPECT_EQ(item.result, kKnrShredVerifyFailed) << "method " << method;
         EXPECT_EQ(item.passesDone, 3);
     }
@@ -122,24 +130,27 @@ TEST_F(PassRunnerTest, FailuresBecomeResultCodesAndSpareTheOtherFiles) {
         EXPECT_EQ(item.result, c.expected);
         EXPECT_EQ(item.systemError, c.writeError != 0 ? -c.writeError : -c.syncError);
         // A failed file takes no further passes.
-        EXPECT_LE(ops.writes, 1);
+        EXPECT_LE(ops.writes.load(), 1);
     }
 }
 
 TEST_F(PassRunnerTest, AbortStopsBetweenBlocks) {
     volatile uint8_t abortFlag = 0;
     RunControl control(&abortFlag);
-    FileOps ops;
+    FaultyOps ops;
+    ops.abortFlag = &abortFlag;
     PassRunner runner(ops, control);
-    OverwriteItem item = Open("abort", 4 * overwrite::kPassBlockSize);
+    OverwriteItem item = Open("abort", 8 * overwrite::kPassBlockSize);
     int blocks = 0;
     const bool finished = runner.Run(Plan(1), {&item, 1}, [&](const OverwriteItem&, uint64_t) {
         if (++blocks == 1) abortFlag = 1;
     });
     EXPECT_FALSE(finished);
     EXPECT_EQ(blocks, 1);
-    // A large file has two blocks in flight at once: the abort is read before the next pair.
-    EXPECT_EQ(item.bytesWritten, 2 * overwrite::kPassBlockSize);
+    // A large file is written by three streams: each sees the stop after the block it holds,
+    // so at most the two other streams' blocks start after it, and every written block counts.
+    EXPECT_LE(ops.writesAfterAbort.load(), 2);
+    EXPECT_EQ(item.bytesWritten, ops.bytesWritten.load());
 }
 
 }  // namespace
