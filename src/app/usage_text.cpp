@@ -135,7 +135,7 @@ void AppendExitCodes(std::string& out, const std::function<std::string(std::stri
     for (std::string_view word : HundredExitWords()) words += (words.empty() ? "" : ", ") + std::string(word);
     AppendLine(out, "2, 3, ...", kExitLabelWidth, text("cmd_help_exit_nas"));
     AppendLine(out, "100", kExitLabelWidth, FormatText(text("cmd_help_exit_100"), words));
-    AppendLine(out, "130, 143", kExitLabelWidth, text("cmd_help_exit_interrupted"));
+    AppendLine(out, "128+signal", kExitLabelWidth, text("cmd_help_exit_interrupted"));
     AppendLine(out, "-1 (255)", kExitLabelWidth, text("cmd_help_exit_minus_1"));
 }
 

@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM during a console job.
+// SIGINT, SIGTERM and SIGHUP during a console job.
 //
 // While a guard lives, both signals are blocked in the thread that made it (and so in every
 // thread it starts later), and a thread of the guard waits for them with sigtimedwait. That
@@ -22,7 +22,9 @@
 namespace knr::platform {
 namespace {
 
-constexpr int kSignals[2] = {SIGINT, SIGTERM};
+// SIGHUP: the terminal was closed or the session ended; the job stops as on SIGTERM.
+constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignalCount = 3;
 constexpr int kFinishFile = 1;
 constexpr int kStopNow = 2;
 constexpr long kWaitSliceNanoseconds = 50'000'000;
@@ -33,7 +35,7 @@ std::atomic<int> g_stage{0};
 std::atomic<bool> g_endWaiting{false};
 volatile uint8_t* g_stopNow = nullptr;
 const std::string* g_notices[2] = {nullptr, nullptr};
-struct sigaction g_previous[2];
+struct sigaction g_previous[kSignalCount];
 sigset_t g_caught;     // the signals the guard took over (an ignored one stays ignored)
 sigset_t g_savedMask;  // the creating thread's mask before the guard
 // Made by the guard and joined by it. Not a static std::thread: a process that ends with
@@ -56,11 +58,11 @@ void WriteNotice(const std::string* notice) {
 }
 
 void RestoreActions() {
-    for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
 }
 
-// The first SIGINT asks to finish the file in work; a second one, or a SIGTERM at any time,
-// asks to stop at once. Two threads may get here at the same time, hence the atomic stage
+// The first SIGINT asks to finish the file in work; a second one, or a SIGTERM or SIGHUP at
+// any time, asks to stop at once. Two threads may get here at the same time, hence the atomic stage
 // changes.
 void Take(int signo) {
     int expected = 0;
@@ -123,7 +125,7 @@ InterruptGuard::InterruptGuard(volatile uint8_t* stopNow, std::string firstNotic
     for (int signo : kSignals) ::sigaddset(&action.sa_mask, signo);
     action.sa_flags = SA_RESTART;
     ::sigemptyset(&g_caught);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kSignalCount; ++i) {
         ::sigaction(kSignals[i], &action, &g_previous[i]);
         // A signal the process was told to ignore (nohup, a parent's choice) stays ignored.
         if ((g_previous[i].sa_flags & SA_SIGINFO) == 0 && g_previous[i].sa_handler == SIG_IGN) {

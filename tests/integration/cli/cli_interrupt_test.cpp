@@ -1,6 +1,6 @@
-// Ctrl-C and SIGTERM during a console shred job: a first Ctrl-C stops the job once the file
-// in work is done, so every file is either intact or gone; a second one, or a SIGTERM, stops
-// at the engine's next block. Either way every file is logged once, the log is finished and
+// Ctrl-C, SIGTERM and SIGHUP during a console shred job: a first Ctrl-C stops the job once the
+// file in work is done, so every file is either intact or gone; a second one, a SIGTERM or a
+// SIGHUP stops at the engine's next block. Either way every file is logged once, the log is finished and
 // verifies, and the exit code is 128 + the signal.
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ TEST(CliInterruptTest, CtrlCStopsBetweenFilesAndFinishesTheLog) {
     EXPECT_TRUE(box.LogFiles().empty());
 }
 
-// A second Ctrl-C, or a SIGTERM, does not wait for the file in work: the job stops at the
+// A second Ctrl-C, a SIGTERM or a SIGHUP does not wait for the file in work: the job stops at the
 // engine's next block. That file stays, partly overwritten, and is logged once as aborted;
 // the targets after it are logged as not started and are untouched; the log verifies.
 TEST(CliInterruptTest, SecondCtrlCAndSigtermStopAtTheNextBlock) {
@@ -107,6 +107,7 @@ TEST(CliInterruptTest, SecondCtrlCAndSigtermStopAtTheNextBlock) {
     const Case cases[] = {
         {"Ctrl-C twice", {SIGINT, SIGINT}, 130},
         {"SIGTERM", {SIGTERM}, 143},
+        {"SIGHUP (the terminal closed)", {SIGHUP}, 129},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -97,7 +97,7 @@ TEST(CommandTableTest, HelpListsEveryCommandOptionAndExitCodeWithTextsInEveryCat
     EXPECT_NE(usage.find(FormatText("\n  2..%d ", lastCode)), std::string::npos) << usage;
     const std::pair<const char*, const char*> exitLines[] = {
         {"0", "cmd_help_exit_0"},         {"1", "cmd_help_exit_1"},
-        {"2, 3, ...", "cmd_help_exit_nas"}, {"130, 143", "cmd_help_exit_interrupted"},
+        {"2, 3, ...", "cmd_help_exit_nas"}, {"128+signal", "cmd_help_exit_interrupted"},
         {"-1 (255)", "cmd_help_exit_minus_1"},
     };
     for (const auto& [label, key] : exitLines) {

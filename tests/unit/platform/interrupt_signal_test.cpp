@@ -31,6 +31,7 @@ int RunGuard(const std::vector<int>& signals) {
         // A test runner started in the background passes SIGINT on as ignored.
         ::signal(SIGINT, SIG_DFL);
         ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGHUP, SIG_DFL);
         volatile uint8_t stopNow = 0;
         int counted = 0;
         {
@@ -85,6 +86,7 @@ TEST(InterruptGuard, EachSignalInARowDoesItsPart) {
         {"two Ctrl-C: stop byte", {SIGINT, SIGINT}, 12},
         {"SIGTERM: stop byte at once", {SIGTERM}, 11},
         {"Ctrl-C then SIGTERM", {SIGINT, SIGTERM}, 12},
+        {"SIGHUP (the terminal closed): stop byte at once", {SIGHUP}, 11},
         {"one more after the stop ends the process", {SIGINT, SIGINT, SIGINT}, -1, SIGINT},
         {"SIGTERM twice ends the process", {SIGTERM, SIGTERM}, -1, SIGTERM},
     };
