@@ -17,6 +17,7 @@
 #include "shredding/file_ops.h"
 #include "knr/abi/shredding.h"
 #include "shredding/link_census.h"
+#include "shredding/open_file_allowance.h"
 #include "shredding/pass_runner.h"
 #include "shredding/run_control.h"
 #include "shredding/small_batch.h"
@@ -84,6 +85,8 @@ private:
     void Report(const std::string& path, int32_t result, int32_t systemError);
     void Note(int32_t result);
 
+    // First: the batches' size below depends on it, and it ends after everything else.
+    OpenFileAllowance allowance_{BatchDescriptorsWanted()};
     EngineOptions options_;
     FileOps& ops_;
     RunControl control_;

@@ -35,6 +35,8 @@ constexpr size_t kFewestBatchFiles = 16;
 
 }  // namespace
 
+size_t BatchDescriptorsWanted() { return kOtherDescriptors + 3 * kMostBatchFiles; }
+
 size_t BatchFileCount() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMostBatchFiles;

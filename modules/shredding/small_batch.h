@@ -49,6 +49,9 @@ struct Batch {
 // How many files a batch may hold: three batches are open at once (one being synced, one
 // being ended, the next one being written), within the process's limit of open files.
 size_t BatchFileCount();
+// The open files the batches would use at most: three of the largest, and the rest of the
+// process.
+size_t BatchDescriptorsWanted();
 
 // Truncates each overwritten file (to 0, or with "/leave" back to its size); a file whose
 // overwrite failed gets its size back and loses the blocks the attempt gave it.

@@ -109,14 +109,16 @@ void ListInWalkOrder(const std::string& folder, std::vector<std::pair<std::strin
     ::closedir(dir);
 }
 
-// Sets the soft limit of open files for the test's duration: the engine sizes its batches
-// by it, so a small limit gives many small batches.
+// Sets the limit of open files for the test's duration: the engine sizes its batches by it,
+// so a small limit gives many small batches. The hard limit goes down too, since a job raises
+// the soft one up to it; without CAP_SYS_RESOURCE it stays down for the rest of the process
+// (ctest runs every test in a process of its own).
 class OpenFileLimit {
 public:
-    explicit OpenFileLimit(rlim_t soft) {
+    explicit OpenFileLimit(rlim_t limit) {
         ::getrlimit(RLIMIT_NOFILE, &saved_);
         rlimit lowered = saved_;
-        lowered.rlim_cur = std::min(soft, saved_.rlim_max);
+        lowered.rlim_cur = lowered.rlim_max = std::min(limit, saved_.rlim_max);
         ::setrlimit(RLIMIT_NOFILE, &lowered);
     }
     ~OpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
@@ -170,7 +172,7 @@ TEST(BatchOrder, LastPassOnTheDiskBeforeRenameAndNameBeforeRemoval) {
     struct Case {
         const char* what;
         int32_t method;
-        rlim_t openFiles;  // the soft limit of open files (small: batches of 16 to 22 files)
+        rlim_t openFiles;  // the limit of open files (small: batches of 16 files)
         int files;
         size_t (*sizeOf)(int);
         int failFileSystemSync = 0;
