@@ -7,11 +7,11 @@ namespace knr::platform {
 
 Event::Event(bool manualReset, bool initiallySet) : manualReset_(manualReset), set_(initiallySet) {}
 
+// Notifies under the lock: a waiter that wakes may end its event's life at once (a job that
+// ends destroys its pause event), so Set must be done with the event before it unlocks.
 void Event::Set() {
-    {
-        std::lock_guard guard(lock_);
-        set_ = true;
-    }
+    std::lock_guard guard(lock_);
+    set_ = true;
     changed_.notify_all();
 }
 
