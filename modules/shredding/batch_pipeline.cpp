@@ -14,6 +14,13 @@ bool AnyRemovable(const Batch& batch) {
 // Batches holding open files at once, counting the one the walk is filling.
 constexpr size_t kOpenBatches = 3;
 
+// Syncs each of the folders once.
+void SyncFolders(FileOps& ops, std::vector<int> folders) {
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    for (int folderFd : folders) ops.SyncFolder(folderFd);
+}
+
 }  // namespace
 
 void BatchPipeline::Start() {
@@ -24,6 +31,14 @@ void BatchPipeline::Start() {
         [this](std::stop_token stop) { Serve(stop, Step::Synced, Step::Closing, &BatchPipeline::CloseStep); });
     threads_.emplace_back(
         [this](std::stop_token stop) { Serve(stop, Step::Closed, Step::Naming, &BatchPipeline::NameStep); });
+}
+
+std::vector<BatchPipeline::Slot*> BatchPipeline::SlotsAt(Step step) {
+    std::vector<Slot*> slots;
+    for (Slot& slot : line_) {
+        if (slot.step == step) slots.push_back(&slot);
+    }
+    return slots;
 }
 
 BatchPipeline::Slot* BatchPipeline::Oldest(Step step) {
@@ -65,9 +80,7 @@ BatchPipeline::Step BatchPipeline::SyncStep(Batch& batch) {
     std::vector<Slot*> renamed;
     {
         std::lock_guard lock(mutex_);
-        for (Slot& slot : line_) {
-            if (slot.step == Step::Renamed) renamed.push_back(&slot);
-        }
+        renamed = SlotsAt(Step::Renamed);
     }
     const bool wholeFileSystem = SyncPass(ops_, batch.items);
     if (wholeFileSystem) {
@@ -109,14 +122,16 @@ void BatchPipeline::RemoveSynced() {
     std::vector<Slot*> ready;
     {
         std::lock_guard lock(mutex_);
-        for (Slot& slot : line_) {
-            if (slot.step == Step::NamesSynced) ready.push_back(&slot);
-        }
+        ready = SlotsAt(Step::NamesSynced);
     }
     // No other thread touches a batch whose names are on the disk.
-    for (Slot* slot : ready) RemoveRenamed(ops_, *slot->batch);
+    Remove(ready);
+}
+
+void BatchPipeline::Remove(const std::vector<Slot*>& slots) {
+    for (Slot* slot : slots) RemoveRenamed(ops_, *slot->batch);
     std::lock_guard lock(mutex_);
-    for (Slot* slot : ready) {
+    for (Slot* slot : slots) {
         removedIn_.push_back(slot->batch->folderFd);
         slot->step = Step::Finished;
     }
@@ -127,31 +142,22 @@ BatchPipeline::Finished BatchPipeline::Drain() {
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return Idle(); });
-        for (Slot& slot : line_) {
-            if (slot.step == Step::Renamed) renamed.push_back(&slot);
-        }
+        renamed = SlotsAt(Step::Renamed);
     }
     // The threads wait for new batches now. The names no file-system sync covered yet go to
     // the disk with their folders' syncs before the files are removed.
     RemoveSynced();
     std::vector<int> unsynced;
     for (const Slot* slot : renamed) unsynced.push_back(slot->batch->folderFd);
-    std::sort(unsynced.begin(), unsynced.end());
-    unsynced.erase(std::unique(unsynced.begin(), unsynced.end()), unsynced.end());
-    for (int folderFd : unsynced) ops_.SyncFolder(folderFd);
-    for (Slot* slot : renamed) RemoveRenamed(ops_, *slot->batch);
+    SyncFolders(ops_, std::move(unsynced));
+    Remove(renamed);
+    // The removals are on the disk too before the walk leaves the folder.
+    std::vector<int> removed;
     {
         std::lock_guard lock(mutex_);
-        for (Slot* slot : renamed) {
-            removedIn_.push_back(slot->batch->folderFd);
-            slot->step = Step::Finished;
-        }
+        removed.swap(removedIn_);
     }
-    // The removals are on the disk too before the walk leaves the folder.
-    std::sort(removedIn_.begin(), removedIn_.end());
-    removedIn_.erase(std::unique(removedIn_.begin(), removedIn_.end()), removedIn_.end());
-    for (int folderFd : removedIn_) ops_.SyncFolder(folderFd);
-    removedIn_.clear();
+    SyncFolders(ops_, std::move(removed));
     return Answer();
 }
 

@@ -70,13 +70,16 @@ private:
     Step SyncStep(Batch& batch);
     Step CloseStep(Batch& batch);
     Step NameStep(Batch& batch);
-    // The oldest slot at step, or nullptr (under the lock).
+    // The oldest slot at step, or nullptr; all slots at step, oldest first (under the lock).
     Slot* Oldest(Step step);
+    std::vector<Slot*> SlotsAt(Step step);
     size_t OpenBatches() const;
     // Whether every batch is renamed or finished: the threads wait (under the lock).
     bool Idle() const;
     // Removes the files of the batches whose names are on the disk.
     void RemoveSynced();
+    // Removes the renamed files of slots and marks them finished.
+    void Remove(const std::vector<Slot*>& slots);
     // Takes the finished slots off the front of the line; their files are no longer on the way.
     Finished Answer();
 
@@ -87,7 +90,7 @@ private:
     // The batches on their way, oldest first (slots never move: a deque keeps them in place).
     std::deque<Slot> line_;
     std::vector<std::jthread> threads_;
-    // The folders files were removed from since the last Drain, which syncs them.
+    // The folders files were removed from since the last Drain, which syncs them (under the lock).
     std::vector<int> removedIn_;
     // The files of the batches handed over and not yet answered (used by this thread only).
     std::set<LinkCensus::Key> onTheWay_;

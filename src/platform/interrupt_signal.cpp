@@ -17,14 +17,15 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <iterator>
 #include <thread>
 
 namespace knr::platform {
 namespace {
 
 // SIGHUP: the terminal was closed or the session ended; the job stops as on SIGTERM.
-constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kSignalCount = 3;
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignalCount = static_cast<int>(std::size(kSignals));
 constexpr int kFinishFile = 1;
 constexpr int kStopNow = 2;
 constexpr long kWaitSliceNanoseconds = 50'000'000;
