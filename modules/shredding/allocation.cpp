@@ -15,6 +15,7 @@ Footprint PlanOverwrite(FileOps& ops, int fd, uint64_t size, uint32_t blockSize,
     Footprint footprint;
     footprint.limit = RoundUp(size, block);
     item.ranges.clear();
+    item.diskOffset = 0;
     item.length = footprint.limit;
     if (ops.MapExtents(fd, footprint.limit, footprint.allocation) != 0) return footprint;
     footprint.mapped = true;
@@ -29,6 +30,7 @@ Footprint PlanOverwrite(FileOps& ops, int fd, uint64_t size, uint32_t blockSize,
             footprint.shared = true;
             continue;
         }
+        if (item.ranges.empty()) item.diskOffset = extent.physical;
         if (!item.ranges.empty() && item.ranges.back().end >= begin) {
             total += end - std::max(begin, item.ranges.back().end);
             item.ranges.back().end = std::max(item.ranges.back().end, end);

@@ -22,12 +22,12 @@ namespace {
 int Result(int rc) { return rc < 0 ? -errno : 0; }
 
 // Appends [begin, end) to out, joined to the range before it when they touch and agree.
-void AddExtent(std::vector<Extent>& out, uint64_t begin, uint64_t end, bool shared) {
+void AddExtent(std::vector<Extent>& out, uint64_t begin, uint64_t end, bool shared, uint64_t physical) {
     if (!out.empty() && out.back().end == begin && out.back().shared == shared) {
         out.back().end = end;
         return;
     }
-    out.push_back({begin, end, shared});
+    out.push_back({begin, end, shared, physical});
 }
 
 // The extents as the file system's map reports them (FS_IOC_FIEMAP), a batch at a time.
@@ -47,7 +47,8 @@ int MapByFiemap(int fd, uint64_t limit, std::vector<Extent>& out) {
             const fiemap_extent& extent = map->fm_extents[i];
             const uint64_t end = std::min<uint64_t>(extent.fe_logical + extent.fe_length, limit);
             if (extent.fe_logical < end) {
-                AddExtent(out, extent.fe_logical, end, (extent.fe_flags & FIEMAP_EXTENT_SHARED) != 0);
+                AddExtent(out, extent.fe_logical, end, (extent.fe_flags & FIEMAP_EXTENT_SHARED) != 0,
+                          extent.fe_physical);
             }
             start = std::max<uint64_t>(start, extent.fe_logical + extent.fe_length);
             last = (extent.fe_flags & FIEMAP_EXTENT_LAST) != 0;
@@ -69,7 +70,7 @@ int MapBySeek(int fd, uint64_t limit, std::vector<Extent>& out) {
         const off_t hole = ::lseek(fd, data, SEEK_HOLE);
         if (hole < 0) return -errno;
         if (static_cast<uint64_t>(data) >= limit) break;
-        AddExtent(out, static_cast<uint64_t>(data), std::min(static_cast<uint64_t>(hole), limit), false);
+        AddExtent(out, static_cast<uint64_t>(data), std::min(static_cast<uint64_t>(hole), limit), false, 0);
         position = hole;
     }
     return 0;

@@ -18,6 +18,8 @@ struct Extent {
     uint64_t end = 0;
     // Its blocks belong to another file as well (a reflinked copy or a snapshot).
     bool shared = false;
+    // Where its first byte lies on the device, when the map tells (else 0).
+    uint64_t physical = 0;
 };
 
 class FileOps {

@@ -87,13 +87,29 @@ bool SyncPass(FileOps& ops, std::span<OverwriteItem> items) {
     return wholeFileSystem;
 }
 
+namespace {
+
+// The items by where they lie on the device (see OverwriteItem::diskOffset).
+std::vector<OverwriteItem*> InDiskOrder(std::span<OverwriteItem> items) {
+    std::vector<OverwriteItem*> order;
+    order.reserve(items.size());
+    for (OverwriteItem& item : items) order.push_back(&item);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const OverwriteItem* a, const OverwriteItem* b) { return a->diskOffset < b->diskOffset; });
+    return order;
+}
+
+}  // namespace
+
 bool PassRunner::Run(const overwrite::PassPlan& plan, std::span<OverwriteItem> items, const BlockProgress& progress,
                      LastSync lastSync) {
     if (!control_.Proceed()) return false;
     const overwrite::Pass* lastPass = plan.passes.empty() ? nullptr : &plan.passes.back();
+    const std::vector<OverwriteItem*> order = InDiskOrder(items);
     for (const overwrite::Pass& pass : plan.passes) {
         if (!pass.random) FillPattern(pass);
-        for (OverwriteItem& item : items) {
+        for (OverwriteItem* itemOf : order) {
+            OverwriteItem& item = *itemOf;
             if (!Healthy(item)) continue;
             // A stop is seen between the files of a batch too: those not yet written stay untouched.
             if (control_.Aborted()) return false;
@@ -109,9 +125,9 @@ bool PassRunner::Run(const overwrite::PassPlan& plan, std::span<OverwriteItem> i
     if (plan.verify && !plan.passes.empty()) {
         const overwrite::Pass& last = plan.passes.back();
         if (!last.random) FillPattern(last);
-        for (OverwriteItem& item : items) {
-            if (!Healthy(item)) continue;
-            Verify(last, item);
+        for (OverwriteItem* item : order) {
+            if (!Healthy(*item)) continue;
+            Verify(last, *item);
             if (!control_.Proceed()) return false;
         }
     }

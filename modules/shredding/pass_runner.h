@@ -34,6 +34,11 @@ struct OverwriteItem {
     // The ranges to cover in file order, each a whole number of blocks; none: [0, length).
     // Holes of a sparse file and blocks shared with other files are left out of them.
     std::vector<ByteRange> ranges;
+    // Where the first range lies on the device, when the file system's map tells (else 0).
+    // A run writes its items in this order: write-back then meets neighbouring blocks one
+    // after the other and sends them to the device in few large requests, where the walk's
+    // order (a folder's hash order) would scatter them.
+    uint64_t diskOffset = 0;
     // kKnrShredOk while the item is healthy, else its failure code and errno.
     int32_t result = -100;
     int32_t systemError = 0;

@@ -4,7 +4,8 @@
 //  1. KNRShredFile (exports.cpp) builds an Engine; Run plans the method's passes (overwrite
 //     library), resolves the target's folder (Locate: the protected roots are refused) and
 //     walks the target twice: once to count and to take the census of names, once to work.
-//     The count reads only folders where the folder's entry types tell it enough.
+//     The count reads only folders where the folder's entry types tell it enough; the work
+//     takes each folder's entries by inode number (inode_order.h).
 //  2. HandleFile: a link is removed as a link, a device, FIFO or socket is reported and left;
 //     a regular file is opened without following links after the checks of entry_checks
 //     (write protection, a lease that shows another holder, still the same inode).
@@ -12,9 +13,9 @@
 //     forced; one already overwritten under another name only loses this name.
 //  4. PlanOverwrite (allocation.cpp): the allocated ranges up to the size rounded to the
 //     block; holes stay holes, blocks shared with other files are left to them.
-//  5. PassRunner::Run: every pass over those ranges in 3 MiB blocks, then fdatasync (one
-//     file) or syncfs (a batch of small files); the last pass is read back where the method
-//     verifies.
+//  5. PassRunner::Run: every pass over those ranges in 3 MiB blocks, a batch's files in the
+//     order of their places on the device, then fdatasync (one file) or syncfs (a batch of
+//     small files); the last pass is read back where the method verifies.
 //  6. FlushBatch: a batch of several small files goes to the BatchPipeline: one thread syncs
 //     its last pass, a second truncates and closes its files while the next batch is synced,
 //     a third renames them and removes them once a later sync put their names on the disk
@@ -40,6 +41,7 @@
 #include <cstring>
 
 #include "shredding/allocation.h"
+#include "shredding/inode_order.h"
 #include "overwrite/random.h"
 #include "platform/folder_guard.h"
 #include "platform/paths.h"
@@ -294,11 +296,12 @@ bool Engine::WalkFolder(int folderFd, const EntryInfo& folderInfo, const std::st
     Batch batch;
     batch.folderFd = folderFd;
     batch.folderPath = folderPath;
+    // A count takes the folder's own order; a shred goes by inode (inode_order.h).
+    InodeOrder entries(dir, !counting_);
+    InodeOrder::Entry entry;
     bool going = true;
-    while (going) {
-        const dirent* entry = dir.Next();
-        if (entry == nullptr) break;
-        going = VisitEntry(folderFd, folderInfo, folderPath, entry->d_name, entry->d_type, selection, top, batch);
+    while (going && entries.Next(entry)) {
+        going = VisitEntry(folderFd, folderInfo, folderPath, entry.name, entry.type, selection, top, batch);
     }
     FlushBatch(batch);
     // The folder's files are all removed (or reported) before the walk leaves it.

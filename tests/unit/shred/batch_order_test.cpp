@@ -90,13 +90,17 @@ private:
 };
 
 // The files below folder in the order the walk meets them (depth first, each folder's
-// entries in its listing order), with their inodes.
+// entries by inode number), with their inodes.
 void ListInWalkOrder(const std::string& folder, std::vector<std::pair<std::string, uint64_t>>& out) {
     DIR* dir = ::opendir(folder.c_str());
     ASSERT_NE(dir, nullptr) << folder;
+    std::map<uint64_t, std::string> byInode;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
+        if (name != "." && name != "..") byInode.emplace(entry->d_ino, name);
+    }
+    ::closedir(dir);
+    for (const auto& [inode, name] : byInode) {
         const std::string path = folder + "/" + name;
         struct stat st;
         ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
@@ -106,7 +110,6 @@ void ListInWalkOrder(const std::string& folder, std::vector<std::pair<std::strin
             out.emplace_back(path, st.st_ino);
         }
     }
-    ::closedir(dir);
 }
 
 // Sets the limit of open files for the test's duration: the engine sizes its batches by it,
