@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -123,13 +124,16 @@ TEST(CliInterruptTest, SecondCtrlCAndSigtermStopAtTheNextBlock) {
         // Gutmann: 35 passes over 64 MiB take far longer than the test waits.
         const pid_t pid = box.Start({"/ssl", "8", "/log:" + log, file, untouched[0], untouched[1]}, output);
         ASSERT_GT(pid, 0);
-        const std::string original = Content(0, 4096);
+        // The first write of the engine changes the file's modification time. The test looks
+        // with stat only: a file held open by the test, even for reading, is "in use" to the
+        // engine, which would skip it if it looked at that moment.
+        struct stat made {};
+        ASSERT_EQ(::stat(file.c_str(), &made), 0);
         const bool overwriting = WaitFor(
             [&] {
-                std::ifstream in(file, std::ios::binary);
-                std::string head(4096, '\0');
-                in.read(head.data(), 4096);
-                return head != original;
+                struct stat now {};
+                return ::stat(file.c_str(), &now) == 0 && (now.st_mtim.tv_sec != made.st_mtim.tv_sec ||
+                                                           now.st_mtim.tv_nsec != made.st_mtim.tv_nsec);
             },
             milliseconds(60000));
         const char* notices[] = {"Interrupted: stopping as soon as", "Stopping at once"};
