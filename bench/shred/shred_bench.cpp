@@ -291,7 +291,9 @@ int main(int argc, char** argv) {
     const size_t bigSize = (quick ? 64u : 512u) << 20;
     const double mib = static_cast<double>(bigSize) / (1 << 20);
     const std::string big = dir + "/big.bin";
-    const int runs = 3;
+    // Single runs on a loop image move with the host's flushes by 15 % and more; five rounds
+    // in turns give medians that hold still.
+    const int runs = 5;
 
     std::printf("One file of %.0f MiB on %s (medians of %d rounds of knrshred, shred and dd in turns)\n", mib,
                 dir.c_str(), runs);
