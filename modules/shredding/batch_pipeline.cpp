@@ -11,9 +11,6 @@ bool AnyRemovable(const Batch& batch) {
     return std::any_of(batch.entries.begin(), batch.entries.end(), [](const Batch::Entry& e) { return e.removable; });
 }
 
-// Batches holding open files at once, counting the one the walk is filling.
-constexpr size_t kOpenBatches = 3;
-
 // Syncs each of the folders once.
 void SyncFolders(FileOps& ops, std::vector<int> folders) {
     std::sort(folders.begin(), folders.end());

@@ -108,8 +108,8 @@ bool PassRunner::Run(const overwrite::PassPlan& plan, std::span<OverwriteItem> i
     const std::vector<OverwriteItem*> order = InDiskOrder(items);
     for (const overwrite::Pass& pass : plan.passes) {
         if (!pass.random) FillPattern(pass);
-        for (OverwriteItem* itemOf : order) {
-            OverwriteItem& item = *itemOf;
+        for (OverwriteItem* next : order) {
+            OverwriteItem& item = *next;
             if (!Healthy(item)) continue;
             // A stop is seen between the files of a batch too: those not yet written stay untouched.
             if (control_.Aborted()) return false;

@@ -35,14 +35,14 @@ constexpr size_t kFewestBatchFiles = 16;
 
 }  // namespace
 
-size_t BatchDescriptorsWanted() { return kOtherDescriptors + 3 * kMostBatchFiles; }
+size_t BatchDescriptorsWanted() { return kOtherDescriptors + kOpenBatches * kMostBatchFiles; }
 
 size_t BatchFileCount() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMostBatchFiles;
     const size_t open = static_cast<size_t>(limit.rlim_cur);
-    if (open < kOtherDescriptors + 3 * kFewestBatchFiles) return kFewestBatchFiles;
-    return std::clamp<size_t>((open - kOtherDescriptors) / 3, kFewestBatchFiles, kMostBatchFiles);
+    if (open < kOtherDescriptors + kOpenBatches * kFewestBatchFiles) return kFewestBatchFiles;
+    return std::clamp<size_t>((open - kOtherDescriptors) / kOpenBatches, kFewestBatchFiles, kMostBatchFiles);
 }
 
 bool Batch::Holds(const LinkCensus::Key& identity) const {

@@ -46,11 +46,15 @@ struct Batch {
     std::unique_ptr<Batch> Take();
 };
 
-// How many files a batch may hold: three batches are open at once (one being synced, one
-// being ended, the next one being written), within the process's limit of open files.
+// Batches holding open files at once: the one the walk fills, one being synced, one being
+// closed (the pipeline waits for a slot; the batches' size is shared out among them).
+inline constexpr size_t kOpenBatches = 3;
+
+// How many files a batch may hold: kOpenBatches of them within the process's limit of open
+// files.
 size_t BatchFileCount();
-// The open files the batches would use at most: three of the largest, and the rest of the
-// process.
+// The open files the batches would use at most: kOpenBatches of the largest, and the rest of
+// the process.
 size_t BatchDescriptorsWanted();
 
 // Truncates each overwritten file (to 0, or with "/leave" back to its size); a file whose

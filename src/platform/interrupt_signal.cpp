@@ -1,6 +1,6 @@
 // SIGINT, SIGTERM and SIGHUP during a console job.
 //
-// While a guard lives, both signals are blocked in the thread that made it (and so in every
+// While a guard lives, these signals are blocked in the thread that made it (and so in every
 // thread it starts later), and a thread of the guard waits for them with sigtimedwait. That
 // thread is always ready to take a signal, so a second Ctrl-C pressed while the job's thread
 // sits in a long disk write is taken as a second one: the kernel keeps only one pending

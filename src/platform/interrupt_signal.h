@@ -4,8 +4,9 @@
 // SIGTERM at any time (a system shutting down or a service manager waits only seconds), or a
 // SIGHUP (the terminal closed, the session ended) writes 1 into the job's stop byte, so the
 // engine stops after its current block, and writes the second notice; from then on the
-// signals have their default effect again, so one more Ctrl-C ends the program at once. The signals are taken by a thread of the guard, so two
-// Ctrl-C in a row count as two even while the job's thread waits for the disk. One guard at
+// signals have their default effect again, so one more Ctrl-C ends the program at once. The
+// signals are taken by a thread of the guard, so two Ctrl-C in a row count as two even while
+// the job's thread waits for the disk. One guard at
 // a time; threads started while it lives do not take the signals.
 #pragma once
 
